@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+// The prompt's layout as pure functions of what it depends on, so that every caller (the views,
+// their tests, a cache) computes exactly the same thing from the same inputs.
+namespace prompt_layout {
+
+// Upper and lower guide line of a view of the given height: (top, bottom).
+std::pair<int, int> guide_bounds(int height);
+
+// "Segoe UI" at max(8, trunc(font_size * scale)) points, weight Medium.
+QFont prompt_font(int font_size, double scale);
+
+// Distance from one line to the next: font height plus the scaled spacing, at least 1.
+int line_step(const QFont &font, int line_spacing, double scale);
+
+// Left and right text margin of a view of the given width.
+int text_margin(int width);
+
+// True for the characters that separate words inside a paragraph.
+bool is_word_space(QChar c);
+
+// Greedy word wrap: one or more lines per line-feed-separated paragraph, never an empty list.
+QStringList wrap(const QString &text, const QFont &font, int width);
+
+// The offset at which the last of `line_count` lines has left the band.
+double max_offset(int line_count, int step, int top, int bottom);
+
+// Point size of the countdown digit in a view of the given height.
+int countdown_point_size(int height);
+
+} // namespace prompt_layout

@@ -1,0 +1,6 @@
+#include "platform/ansi_codepage.h"
+
+QString decode_ansi(QByteArrayView)
+{
+    return {};
+}
