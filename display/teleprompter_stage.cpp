@@ -1,21 +1,58 @@
 #include "display/teleprompter_stage.h"
 
+#include "display/owners.h"
+#include "display/paths.h"
 #include "display/prompt_view.h"
 #include "display/reflection_view.h"
+#include "display/stage_geometry.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QRegion>
+
+namespace {
+const QColor kStageFill(QStringLiteral("#090c0f"));
+} // namespace
 
 TeleprompterStage::TeleprompterStage()
-    : prompt(new PromptView)
+    : QWidget(nullptr)
+    , frame(QDir(ASSETS).filePath(QStringLiteral("teleprompter_frame.png")))
+    , prompt(new PromptView)
     , reflection(new ReflectionView(prompt))
 {
     prompt->setParent(this);
     reflection->setParent(this);
+    prompt->on_change = [this] { changed(); };
+    setMinimumSize(700, 500);
 }
 
-void TeleprompterStage::changed() { }
+void TeleprompterStage::changed()
+{
+    reflection->update();
+    if (auto *follower = dynamic_cast<ScrubFollower *>(window()))
+        follower->sync_scrub();
+}
 
 void TeleprompterStage::resizeEvent(QResizeEvent *event)
 {
+    const stage_geometry::StageLayout l = stage_geometry::layout(width(), height());
+    imgrect = l.image;
+    prompt->setGeometry(l.prompt);
+    prompt->setMask(QRegion(l.prompt_mask));
+    reflection->setGeometry(l.reflection);
+    reflection->setMask(QRegion(l.reflection_mask));
+    prompt->raise();
+    reflection->raise();
     QWidget::resizeEvent(event);
 }
 
-void TeleprompterStage::paintEvent(QPaintEvent *) { }
+void TeleprompterStage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.fillRect(rect(), kStageFill);
+    // Stretched into the 3:2 box whatever the picture's own proportions; a null frame draws
+    // nothing.
+    if (imgrect)
+        p.drawPixmap(imgrect->x(), imgrect->y(), imgrect->width(), imgrect->height(), frame);
+}

@@ -1,0 +1,277 @@
+#include "display/owners.h"
+#include "display/paths.h"
+#include "display/prompt_view.h"
+#include "display/reflection_view.h"
+#include "display/teleprompter_stage.h"
+
+#include "test_main.h"
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+const QColor kFill(QStringLiteral("#090c0f"));
+
+// A top-level window that follows the prompt the way the main window does.
+class FollowingWindow : public QWidget, public ScrubFollower
+{
+public:
+    int syncs = 0;
+    void sync_scrub() override { ++syncs; }
+};
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+QImage grab_stage(TeleprompterStage &stage)
+{
+    return stage.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+class TestTeleprompterStage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void geometry_data();
+    void geometry();
+    void paint_before_first_resize();
+    void paint_data();
+    void paint();
+    void change_notice_data();
+    void change_notice();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+void TestTeleprompterStage::init()
+{
+    // No picture unless a test writes one: the stage must not depend on it.
+    m_root = std::make_unique<QTemporaryDir>();
+    set_asset_root(m_root->path());
+}
+
+void TestTeleprompterStage::geometry_data()
+{
+    QTest::addColumn<QSize>("stage");
+    QTest::addColumn<QRect>("image");
+    QTest::addColumn<QRect>("prompt");
+    QTest::addColumn<int>("inset");
+    QTest::addColumn<QRect>("reflection");
+    QTest::addColumn<int>("rinset");
+
+    QTest::newRow("wider than 3:2 is boxed left and right")
+        << QSize(900, 500) << QRect(75, 0, 750, 500) << QRect(198, 52, 502, 295) << 52
+        << QRect(251, 379, 397, 23) << 37;
+    QTest::newRow("minimum size is boxed above and below")
+        << QSize(700, 500) << QRect(0, 17, 700, 466) << QRect(115, 65, 469, 274) << 49
+        << QRect(164, 370, 371, 21) << 35;
+    QTest::newRow("exactly 3:2 fills the stage")
+        << QSize(750, 500) << QRect(0, 0, 750, 500) << QRect(123, 52, 502, 295) << 52
+        << QRect(176, 379, 397, 23) << 37;
+    QTest::newRow("odd leftover pixel goes right")
+        << QSize(901, 500) << QRect(75, 0, 750, 500) << QRect(198, 52, 502, 295) << 52
+        << QRect(251, 379, 397, 23) << 37;
+}
+
+void TestTeleprompterStage::geometry()
+{
+    QFETCH(QSize, stage);
+    QFETCH(QRect, image);
+    QFETCH(QRect, prompt);
+    QFETCH(int, inset);
+    QFETCH(QRect, reflection);
+    QFETCH(int, rinset);
+
+    TeleprompterStage s;
+    QVERIFY(!s.imgrect);
+    // A later child on top, and the two views out of order, so the resize has to restack them.
+    QWidget later(&s);
+    s.reflection->stackUnder(s.prompt);
+    s.resize(stage);
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+
+    QVERIFY(s.imgrect);
+    QCOMPARE(*s.imgrect, image);
+    QCOMPARE(s.prompt->geometry(), prompt);
+    QCOMPARE(s.reflection->geometry(), reflection);
+
+    // Full width along the top, narrowed by the inset at each side along the bottom.
+    const int pw = prompt.width();
+    const int ph = prompt.height();
+    const QRegion pmask = s.prompt->mask();
+    for (const QPoint p :
+        {QPoint(0, 0), QPoint(pw - 1, 0), QPoint(inset, ph - 1), QPoint(pw - inset - 1, ph - 1)})
+        QVERIFY2(pmask.contains(p),
+            qPrintable(QStringLiteral("prompt mask lacks %1,%2").arg(p.x()).arg(p.y())));
+    for (const QPoint p : {QPoint(inset - 1, ph - 1), QPoint(pw - inset + 1, ph - 1), QPoint(pw, 0),
+             QPoint(0, ph), QPoint(0, ph - 1)})
+        QVERIFY2(!pmask.contains(p),
+            qPrintable(QStringLiteral("prompt mask has %1,%2").arg(p.x()).arg(p.y())));
+
+    // The opposite way round: narrowed along the top, full width along the bottom.
+    const int rw = reflection.width();
+    const int rh = reflection.height();
+    const QRegion rmask = s.reflection->mask();
+    for (const QPoint p :
+        {QPoint(rinset, 0), QPoint(rw - rinset - 1, 0), QPoint(2, rh - 1), QPoint(rw - 2, rh - 1)})
+        QVERIFY2(rmask.contains(p),
+            qPrintable(QStringLiteral("reflection mask lacks %1,%2").arg(p.x()).arg(p.y())));
+    for (const QPoint p : {QPoint(rinset - 1, 0), QPoint(rw - rinset, 0), QPoint(0, rh),
+             QPoint(rw, rh - 1), QPoint(0, 0)})
+        QVERIFY2(!rmask.contains(p),
+            qPrintable(QStringLiteral("reflection mask has %1,%2").arg(p.x()).arg(p.y())));
+
+    const QObjectList kids = s.children();
+    QCOMPARE(kids.last(), s.reflection);
+    QCOMPARE(kids.at(kids.size() - 2), s.prompt);
+}
+
+void TestTeleprompterStage::paint_before_first_resize()
+{
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("assets")));
+    QVERIFY(picture.save(QDir(ASSETS).filePath(QStringLiteral("teleprompter_frame.png"))));
+
+    TeleprompterStage s;
+    QVERIFY(!s.frame.isNull());
+    // Rendering would deliver the pending first resize; keep the stage as it was constructed.
+    s.setAttribute(Qt::WA_PendingResizeEvent, false);
+    QImage img(s.size(), QImage::Format_RGB32);
+    img.fill(Qt::green);
+    s.render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    QVERIFY(!s.imgrect);
+
+    QImage expected(s.size(), QImage::Format_RGB32);
+    expected.fill(kFill);
+    QCOMPARE(img, expected);
+}
+
+void TestTeleprompterStage::paint_data()
+{
+    QTest::addColumn<bool>("with_picture");
+    QTest::newRow("without the picture file the fill shows") << false;
+    QTest::newRow("a square picture is stretched into the 3:2 box") << true;
+}
+
+void TestTeleprompterStage::paint()
+{
+    QFETCH(bool, with_picture);
+    const QColor pictureColor(QStringLiteral("#3a6ea5"));
+    if (with_picture) {
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(pictureColor);
+        QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("assets")));
+        QVERIFY(picture.save(QDir(ASSETS).filePath(QStringLiteral("teleprompter_frame.png"))));
+    }
+    const QColor backdrop = with_picture ? pictureColor : kFill;
+    const QColor promptBg(QStringLiteral("#204060"));
+
+    TeleprompterStage s;
+    QCOMPARE(s.frame.isNull(), !with_picture);
+    s.resize(900, 500);
+    s.prompt->bg = promptBg;
+    s.prompt->offset = 150; // puts the first line into the reflection strip
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    const QImage img = grab_stage(s);
+
+    // Letter-boxed left and right of the 3:2 box; the picture covers the whole box.
+    QCOMPARE(img.pixelColor(74, 250), kFill);
+    QCOMPARE(img.pixelColor(825, 250), kFill);
+    QCOMPARE(img.pixelColor(75, 0), backdrop);
+    QCOMPARE(img.pixelColor(824, 499), backdrop);
+
+    // The prompt shows inside its trapezoid; its cut-off bottom corners show what lies beneath.
+    const QRect prompt = s.prompt->geometry();
+    QCOMPARE(img.pixelColor(prompt.center().x(), prompt.top() + 5), promptBg);
+    QCOMPARE(img.pixelColor(prompt.left() + 1, prompt.bottom()), backdrop);
+    QCOMPARE(img.pixelColor(prompt.right() - 1, prompt.bottom()), backdrop);
+
+    // The reflection's text shows through its strip, and nowhere outside its trapezoid.
+    const QRect strip = s.reflection->geometry();
+    const QRegion stripMask = s.reflection->mask().translated(strip.topLeft());
+    int changed = 0;
+    for (int y = strip.top(); y <= strip.bottom(); ++y) {
+        for (int x = strip.left(); x <= strip.right(); ++x) {
+            if (img.pixelColor(x, y) == backdrop)
+                continue;
+            QVERIFY2(stripMask.contains(QPoint(x, y)),
+                qPrintable(QStringLiteral("text outside the strip at %1,%2").arg(x).arg(y)));
+            ++changed;
+        }
+    }
+    QVERIFY(changed > 0);
+}
+
+void TestTeleprompterStage::change_notice_data()
+{
+    QTest::addColumn<bool>("in_following_window");
+    QTest::newRow("inside a window that follows the scrub position") << true;
+    QTest::newRow("as a top-level window of its own") << false;
+}
+
+void TestTeleprompterStage::change_notice()
+{
+    QFETCH(bool, in_following_window);
+    FollowingWindow window;
+    TeleprompterStage *s = nullptr;
+    std::unique_ptr<TeleprompterStage> own;
+    if (in_following_window) {
+        s = new TeleprompterStage;
+        s->setParent(&window);
+        window.resize(900, 500);
+        s->resize(900, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    } else {
+        own = std::make_unique<TeleprompterStage>();
+        s = own.get();
+        s->resize(900, 500);
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        // A window without the follow operation is skipped quietly.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    }
+    const int expectedPerNotice = in_following_window ? 1 : 0;
+
+    PaintCounter counter;
+    s->reflection->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+
+    counter.paints = 0;
+    s->prompt->set_text(QStringLiteral("One two three"));
+    QCOMPARE(window.syncs, expectedPerNotice);
+    QTRY_VERIFY(counter.paints > 0);
+
+    counter.paints = 0;
+    s->prompt->scroll(40);
+    QCOMPARE(window.syncs, 2 * expectedPerNotice);
+    QTRY_VERIFY(counter.paints > 0);
+
+    s->prompt->offset = 80;
+    QCoreApplication::processEvents();
+    QCOMPARE(window.syncs, 2 * expectedPerNotice);
+}
+
+TELEPROMPTER_TEST_MAIN(TestTeleprompterStage)
+#include "tst_teleprompter_stage.moc"
