@@ -20,3 +20,7 @@ install_missing() {
 
 # What building and running the program needs.
 BUILD_PACKAGES=(build-essential cmake qt6-base-dev libgl-dev fonts-dejavu-core)
+
+# What the test suite needs besides: a virtual X server with a small window manager and the tools
+# that drive and photograph it, and the Windows cross tools that check the Windows-only files.
+TEST_PACKAGES=(clang-format xvfb xauth openbox xdotool x11-utils x11-apps imagemagick mingw-w64)
