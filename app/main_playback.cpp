@@ -1,11 +1,109 @@
 #include "app/main_window.h"
 
-void Main::toggle_play() { }
+#include "display/full_prompt.h"
+#include "display/prompt_view.h"
+#include "display/reflection_view.h"
+#include "display/teleprompter_stage.h"
 
-void Main::count_tick() { }
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
 
-void Main::begin_play() { }
+namespace {
+const QString kPlayCaption = QStringLiteral("\u25B6");
+const QString kPauseCaption = QStringLiteral("\u2161");
+constexpr int kCountdownSeconds = 3;
+constexpr int kCountdownStepMs = 1000;
+// A slider value v moves the prompt by v / 45 pixels per playback tick.
+constexpr double kSpeedDivisor = 45.0;
 
-void Main::stop() { }
+void cancel_countdown(QPointer<QTimer> &ct)
+{
+    if (!ct)
+        return;
+    ct->stop();
+    ct->deleteLater();
+    ct = nullptr;
+}
+} // namespace
 
-void Main::advance() { }
+void Main::toggle_play()
+{
+    PromptView *prompt = stage->prompt;
+    if (playing) {
+        timer->stop();
+        playing = false;
+        playbtn->setText(kPlayCaption);
+        return;
+    }
+    if (count->isChecked()) {
+        // Pressed again during a countdown: a full three seconds start over.
+        cancel_countdown(ct);
+        countdown = kCountdownSeconds;
+        prompt->countdown_value = countdown;
+        prompt->update();
+        sync_fullscreen();
+        ct = new QTimer(this);
+        ct->setSingleShot(false);
+        connect(ct, &QTimer::timeout, this, &Main::count_tick);
+        ct->start(kCountdownStepMs);
+        return;
+    }
+    if (ct) {
+        cancel_countdown(ct);
+        prompt->countdown_value.reset();
+        prompt->update();
+        sync_fullscreen();
+    }
+    begin_play();
+}
+
+void Main::count_tick()
+{
+    PromptView *prompt = stage->prompt;
+    --countdown;
+    if (countdown <= 0) {
+        cancel_countdown(ct);
+        prompt->countdown_value.reset();
+        prompt->update();
+        sync_fullscreen();
+        begin_play();
+        return;
+    }
+    prompt->countdown_value = countdown;
+    prompt->update();
+    sync_fullscreen();
+}
+
+void Main::begin_play()
+{
+    playing = true;
+    playbtn->setText(kPauseCaption);
+    timer->start();
+}
+
+void Main::stop()
+{
+    PromptView *prompt = stage->prompt;
+    timer->stop();
+    playing = false;
+    playbtn->setText(kPlayCaption);
+    cancel_countdown(ct);
+    countdown = 0;
+    prompt->countdown_value.reset();
+    // Written directly, so no change notice: the slider is set below instead.
+    prompt->offset = 0.0;
+    prompt->update();
+    stage->reflection->update();
+    sync_scrub();
+    sync_fullscreen();
+}
+
+void Main::advance()
+{
+    // No end test: at the end the prompt's scroll holds the offset at its maximum.
+    stage->prompt->scroll(speed->value() / kSpeedDivisor);
+    if (full && full->isVisible())
+        full->sync_from(stage->prompt);
+}
