@@ -1,15 +1,155 @@
 #include "app/main_window.h"
 
-void Main::open_script() { }
+#include "app/script_file.h"
+#include "display/prompt_view.h"
+#include "display/teleprompter_stage.h"
 
-void Main::load_item(QListWidgetItem *) { }
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QStringList>
+#include <QVBoxLayout>
 
-void Main::new_script() { }
+#include <optional>
 
-void Main::paste_text() { }
+namespace {
+const QString kUntitled = QStringLiteral("Untitled.txt");
+constexpr int kEditorWidth = 760;
+constexpr int kEditorHeight = 560;
 
-void Main::edit_dialog(const QString &, const QString &) { }
+std::optional<QByteArray> read_whole_file(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
 
-void Main::save_script() { }
+// Strict UTF-8 first; any failure of that read, opening included, earns one more read in the
+// ANSI code page. Empty only when the file cannot be read at all.
+std::optional<QString> read_script(const QString &path)
+{
+    if (const std::optional<QByteArray> bytes = read_whole_file(path)) {
+        if (std::optional<QString> text = decode_script_utf8(*bytes))
+            return text;
+    }
+    if (const std::optional<QByteArray> bytes = read_whole_file(path))
+        return decode_script_ansi(*bytes);
+    return std::nullopt;
+}
 
-void Main::settings() { }
+// Writes the whole file or leaves the old one as it was; gives the system's reason when it
+// fails, nothing when it succeeds. Unbuffered, because a buffered QSaveFile loses an error raised
+// while it flushes at commit and then reports a cut file as saved; a short write is retried so that
+// the failing call reports why.
+std::optional<QString> save_file(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return file.errorString(); // the unfinished copy goes with `file`
+        done += n;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+} // namespace
+
+void Main::open_script()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Script"),
+        QString(), QStringLiteral("Text files (*.txt *.md);;All files (*.*)"));
+    if (path.isEmpty())
+        return;
+    const std::optional<QString> text = read_script(path);
+    if (!text)
+        return;
+    files.append({path, *text});
+    list->addItem(QFileInfo(path).fileName());
+    list->setCurrentRow(list->count() - 1);
+    stage->prompt->set_text(*text);
+}
+
+void Main::load_item(QListWidgetItem *item)
+{
+    const int row = list->row(item);
+    if (row < 0 || row >= files.size())
+        return;
+    stage->prompt->set_text(files.at(row).text);
+}
+
+void Main::new_script()
+{
+    edit_dialog(QString(), QStringLiteral("New Script"));
+}
+
+void Main::paste_text()
+{
+    edit_dialog(QApplication::clipboard()->text(), QStringLiteral("Add Text"));
+}
+
+void Main::edit_dialog(const QString &t, const QString &title)
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(title);
+    dialog.resize(kEditorWidth, kEditorHeight);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *editor = new QPlainTextEdit(t);
+    layout->addWidget(editor);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    const QString text = editor->toPlainText();
+    stage->prompt->set_text(text);
+    files.append({kUntitled, text});
+    list->addItem(kUntitled);
+    list->setCurrentRow(list->count() - 1);
+}
+
+void Main::save_script()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Script"),
+        QStringLiteral("script.txt"), QStringLiteral("Text files (*.txt)"));
+    if (path.isEmpty())
+        return;
+    const std::optional<QString> reason = save_file(path, encode_script(stage->prompt->text));
+    if (!reason)
+        return;
+    // Saying nothing here would let the user close the program believing the script is safe.
+    QMessageBox::warning(this, QStringLiteral("Save Script"),
+        QStringLiteral("The script could not be saved to %1.\n\n%2")
+            .arg(QDir::toNativeSeparators(path), *reason));
+}
+
+void Main::settings()
+{
+    const QStringList lines = {
+        QStringLiteral("Space: Play/Pause"),
+        QStringLiteral("F11: Enter/Exit Fullscreen"),
+        QStringLiteral("Esc: Exit Fullscreen"),
+        QStringLiteral("Left/Right: jump script"),
+    };
+    QMessageBox::information(
+        this, QStringLiteral("Teleprompter Settings"), lines.join(QLatin1Char('\n')));
+}
