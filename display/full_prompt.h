@@ -17,9 +17,9 @@ public:
     FullPrompt(PromptView *src, FullscreenOwner *owner);
 
     FullscreenOwner *owner; // not owned
-    PromptView *v; // the window's own view
-    QPushButton *exit_btn;
-    QTimer *hide_exit_timer;
+    PromptView *v = nullptr; // the window's own view, its central widget
+    QPushButton *exit_btn = nullptr; // child of v
+    QTimer *hide_exit_timer = nullptr; // single-shot; hides exit_btn
 
     void show_exit_control();
     void sync_from(const PromptView *src);
