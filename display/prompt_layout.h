@@ -28,6 +28,12 @@ bool is_word_space(QChar c);
 // Greedy word wrap: one or more lines per line-feed-separated paragraph, never an empty list.
 QStringList wrap(const QString &text, const QFont &font, int width);
 
+// The lines [first, end) of `count` lines whose boxes, `box_height` tall with the first box's top
+// at `first_top` and each next one `step` lower, can put ink between `clip_top` and
+// `clip_bottom`. Glyphs reaching up to one box height beyond their box are allowed for.
+std::pair<qsizetype, qsizetype> visible_lines(qsizetype count, double first_top, int step,
+    int box_height, double clip_top, double clip_bottom);
+
 // The offset at which the last of `line_count` lines has left the band.
 double max_offset(int line_count, int step, int top, int bottom);
 

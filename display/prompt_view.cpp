@@ -25,6 +25,24 @@ constexpr double kMarkerHalfWidth = 11;
 constexpr double kMarkerHeight = 16;
 const QColor kGuideLineColor(239, 43, 51, 190);
 const QColor kMarkerColor(239, 43, 51);
+
+// Enough for the view's own width and a reflection's, before and after a text size step.
+constexpr qsizetype kKeptWraps = 4;
+
+// Whether `kept` holds the same characters as `current`. A kept copy shares the buffer of the
+// text it was taken from until either is written, so the common case costs no comparison; an
+// equal text in another buffer is adopted so that the next check is cheap again.
+bool same_text(QString &kept, const QString &current)
+{
+    if (kept.size() != current.size())
+        return false;
+    if (kept.constData() == current.constData())
+        return true;
+    if (kept != current)
+        return false;
+    kept = current;
+    return true;
+}
 } // namespace
 
 PromptView::PromptView()
@@ -71,7 +89,23 @@ int PromptView::line_step(double scale) const
 
 QStringList PromptView::wrapped_lines(int width, double scale) const
 {
-    return prompt_layout::wrap(text, prompt_font(scale), width);
+    const QFont font = prompt_font(scale);
+    for (qsizetype i = 0; i < m_wraps.size(); ++i) {
+        WrapEntry &entry = m_wraps[i];
+        if (entry.width == width && entry.font == font && same_text(entry.text, text)) {
+            m_wraps.move(i, 0);
+            return m_wraps.first().lines;
+        }
+    }
+    // Wraps of an earlier text can only be hit again if that very text comes back.
+    for (qsizetype i = m_wraps.size() - 1; i >= 0; --i) {
+        if (!same_text(m_wraps[i].text, text))
+            m_wraps.removeAt(i);
+    }
+    if (m_wraps.size() >= kKeptWraps)
+        m_wraps.resize(kKeptWraps - 1);
+    m_wraps.prepend({text, font, width, prompt_layout::wrap(text, font, width)});
+    return m_wraps.first().lines;
 }
 
 LayoutMetrics PromptView::layout_metrics() const
@@ -100,18 +134,23 @@ void PromptView::paintEvent(QPaintEvent *)
 
     // The text band: lines at floating-point heights so slow speeds still move smoothly.
     p.save();
-    p.setClipRect(
-        QRectF(0, top + kBandClipInset, width(), std::max(1, bottom - top - 2 * kBandClipInset)));
+    const QRectF band(
+        0, top + kBandClipInset, width(), std::max(1, bottom - top - 2 * kBandClipInset));
+    p.setClipRect(band);
     p.setFont(font);
     p.setPen(fg);
-    double y = bottom + fm.ascent() + kTextStartBelowBottom - offset;
+    const double first_y = bottom + fm.ascent() + kTextStartBelowBottom - offset;
     const int usable = width() - 2 * metrics.margin;
-    for (const QString &line : metrics.lines) {
-        if (!line.isEmpty()) {
-            p.drawText(QRectF(metrics.margin, y - fm.ascent(), usable, fm.height()),
-                Qt::AlignHCenter | Qt::AlignVCenter, line);
-        }
-        y += metrics.step;
+    // Only the lines that can show: a long script has thousands outside the band.
+    const auto [first, end] = prompt_layout::visible_lines(metrics.lines.size(),
+        first_y - fm.ascent(), metrics.step, fm.height(), band.top(), band.bottom());
+    for (qsizetype k = first; k < end; ++k) {
+        const QString &line = metrics.lines.at(k);
+        if (line.isEmpty())
+            continue;
+        const double y = first_y + static_cast<double>(k) * metrics.step;
+        p.drawText(QRectF(metrics.margin, y - fm.ascent(), usable, fm.height()),
+            Qt::AlignHCenter | Qt::AlignVCenter, line);
     }
     p.restore();
 

@@ -19,7 +19,9 @@ struct LayoutMetrics
 
 // Shows the script word-wrapped in large type, scrolling upward through the reading band
 // between two red guide lines. The whole prompt state lives in the public fields; everything
-// else is derived from them and the widget's size at each call.
+// else is derived from them and the widget's size at each call. Wrapped lines are kept for the
+// few (text, font, width) combinations last asked for and reused only while all three still
+// match, so a direct field write or a resize is seen at the next call all the same.
 class PromptView : public QWidget
 {
     Q_OBJECT
@@ -51,4 +53,15 @@ protected:
 
 private:
     void _changed();
+
+    // One wrap of `text` as it stood when the lines were made.
+    struct WrapEntry
+    {
+        QString text; // shares the script's buffer while it is unchanged
+        QFont font;
+        int width;
+        QStringList lines;
+    };
+    // Most recently used first: the view's own width and a reflection's are asked every tick.
+    mutable QList<WrapEntry> m_wraps;
 };

@@ -1,5 +1,6 @@
 #include "display/reflection_view.h"
 
+#include "display/prompt_layout.h"
 #include "display/prompt_view.h"
 #include "display/stage_geometry.h"
 
@@ -48,14 +49,20 @@ void ReflectionView::paintEvent(QPaintEvent *)
     p.save();
     p.translate(0, height());
     p.scale(1, -kVerticalScale);
-    double y =
+    const double first_y =
         height() / kVerticalScale + fm.ascent() - kBaselineShift - source->offset * kOffsetFactor;
-    for (const QString &line : lines) {
-        if (!line.isEmpty()) {
-            p.drawText(QRectF(margin, y - fm.ascent(), usable, fm.height()),
-                Qt::AlignHCenter | Qt::AlignVCenter, line);
-        }
-        y += step;
+    // Only the lines that can show in the strip, found in the flipped drawing's coordinates.
+    const QRect clip = stage_geometry::reflection_clip(size());
+    const auto [first, end] = prompt_layout::visible_lines(lines.size(), first_y - fm.ascent(),
+        step, fm.height(), (height() - clip.y() - clip.height()) / kVerticalScale,
+        (height() - clip.y()) / kVerticalScale);
+    for (qsizetype k = first; k < end; ++k) {
+        const QString &line = lines.at(k);
+        if (line.isEmpty())
+            continue;
+        const double y = first_y + static_cast<double>(k) * step;
+        p.drawText(QRectF(margin, y - fm.ascent(), usable, fm.height()),
+            Qt::AlignHCenter | Qt::AlignVCenter, line);
     }
     p.restore();
 }
