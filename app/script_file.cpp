@@ -2,6 +2,8 @@
 
 #include "platform/ansi_codepage.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 // Well-formed UTF-8 after the Unicode standard's table of byte sequences. Qt's decoders are
@@ -62,11 +64,9 @@ std::optional<QString> decode_script_utf8(const QByteArray &bytes)
 {
     if (!is_well_formed_utf8(bytes))
         return std::nullopt;
-    // QString::fromUtf8 drops a leading byte-order mark, which the script keeps as U+FEFF.
-    static constexpr QByteArrayView kBom("\xEF\xBB\xBF");
-    if (bytes.startsWith(kBom))
-        return with_lf_line_ends(QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(kBom.size())));
-    return with_lf_line_ends(QString::fromUtf8(bytes));
+    // The plain UTF-8 conversion swallows a leading byte-order mark; the script keeps it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return with_lf_line_ends(utf8.decode(bytes));
 }
 
 QString decode_script_ansi(const QByteArray &bytes)

@@ -46,6 +46,8 @@ void TestScriptFile::decode_data()
     QTest::newRow("utf-8 byte-order mark kept")
         << QByteArray("\xEF\xBB\xBFhi\r\n") << u({0xFEFF, 'h', 'i', '\n'});
     QTest::newRow("utf-8 byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << u({0xFEFF});
+    QTest::newRow("two utf-8 byte-order marks both kept")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << u({0xFEFF, 0xFEFF, 'x'});
     QTest::newRow("multi-byte utf-8")
         << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF")
         << u({'c', 'a', 'f', 0xE9, ' ', 0x20AC, ' ', 0x1F600, ' ', 0x10FFFF});
