@@ -34,7 +34,7 @@ namespace {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 constexpr int kTicks = 300;
-constexpr int kFreshTicks = 12;
+constexpr int kFreshTicks = 3;
 constexpr int kSizeSteps = 20;
 constexpr int kLoads = 7;
 // Wraps that a tick computing every layout afresh makes: the prompt's scroll range in scroll()
@@ -269,7 +269,7 @@ int main(int argc, char **argv)
             check_painted("tick", words, {prompt, reflection, full});
         }
 
-        // The same ticks with every layout they ask for computed afresh.
+        // The same ticks with every layout they ask for computed afresh, by the wrap's definition.
         const int margin = prompt_layout::text_margin(prompt->width());
         const int reflection_width =
             reflection->width() - 2 * stage_geometry::reflection_margin(reflection->width());
@@ -279,10 +279,11 @@ int main(int argc, char **argv)
             fresh_ticks.push_back(elapsed_us([&] {
                 const QFont font = prompt_layout::prompt_font(prompt->font_size, 1.0);
                 for (int k = 0; k < kPromptWrapsPerTick; ++k)
-                    prompt_layout::wrap(prompt->text, font, prompt->width() - 2 * margin);
-                prompt_layout::wrap(prompt->text,
+                    prompt_layout::wrap_measured(prompt->text, font, prompt->width() - 2 * margin);
+                prompt_layout::wrap_measured(prompt->text,
                     prompt_layout::prompt_font(prompt->font_size, 0.48), reflection_width);
-                prompt_layout::wrap(full->text, prompt_layout::prompt_font(full->font_size, 1.0),
+                prompt_layout::wrap_measured(full->text,
+                    prompt_layout::prompt_font(full->font_size, 1.0),
                     full->width() - 2 * full_margin);
                 w.advance();
                 paint_now();

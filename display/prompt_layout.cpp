@@ -335,6 +335,31 @@ QStringList wrap(const QString &text, const QFont &font, int width)
     return lines;
 }
 
+QStringList wrap_measured(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics fm(font);
+    const int maxw = std::max(kMinWrapWidth, width);
+    QStringList lines;
+    for (const QStringView paragraph : QStringView(text).split(u'\n')) {
+        QString current;
+        for_each_word(paragraph, [&](QStringView word) {
+            if (current.isEmpty()) {
+                current = word.toString();
+                return;
+            }
+            QString candidate = joined(current, word);
+            if (fm.horizontalAdvance(candidate) <= maxw) {
+                current = std::move(candidate);
+            } else {
+                lines.append(std::move(current));
+                current = word.toString();
+            }
+        });
+        lines.append(std::move(current));
+    }
+    return lines;
+}
+
 std::pair<qsizetype, qsizetype> visible_lines(qsizetype count, double first_top, int step,
     int box_height, double clip_top, double clip_bottom)
 {

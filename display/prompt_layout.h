@@ -28,6 +28,10 @@ bool is_word_space(QChar c);
 // Greedy word wrap: one or more lines per line-feed-separated paragraph, never an empty list.
 QStringList wrap(const QString &text, const QFont &font, int width);
 
+// The same wrap by its definition, every candidate line measured whole: what `wrap` must always
+// return. Far slower on long scripts; kept as the reference for checks and benchmarks.
+QStringList wrap_measured(const QString &text, const QFont &font, int width);
+
 // The lines [first, end) of `count` lines whose boxes, `box_height` tall with the first box's top
 // at `first_top` and each next one `step` lower, can put ink between `clip_top` and
 // `clip_bottom`. Glyphs reaching up to one box height beyond their box are allowed for.

@@ -54,40 +54,6 @@ QString prose(QRandomGenerator &rng, int words, int tricky_per_mille)
     return s;
 }
 
-// The greedy wrap measuring every candidate line whole, as slowly as it reads.
-QStringList wrap_measuring_each_candidate(const QString &text, const QFont &font, int width)
-{
-    const QFontMetrics fm(font);
-    const int maxw = std::max(20, width);
-    QStringList lines;
-    for (const QString &paragraph : text.split(u'\n')) {
-        QStringList words;
-        QString word;
-        for (const QChar c : paragraph) {
-            if (prompt_layout::is_word_space(c)) {
-                if (!word.isEmpty())
-                    words << std::exchange(word, QString());
-            } else {
-                word += c;
-            }
-        }
-        if (!word.isEmpty())
-            words << word;
-        QString current;
-        for (const QString &w : words) {
-            const QString candidate = current.isEmpty() ? w : current + u' ' + w;
-            if (current.isEmpty() || fm.horizontalAdvance(candidate) <= maxw) {
-                current = candidate;
-            } else {
-                lines << current;
-                current = w;
-            }
-        }
-        lines << current;
-    }
-    return lines;
-}
-
 QImage pixels(QWidget &w)
 {
     // Without children: the full-screen view carries an exit button of its own.
@@ -188,7 +154,7 @@ void TestPromptCache::wrap_equals_measuring_every_candidate()
             for (int i = 0; i < 4; ++i) {
                 const int width = 10 + int(rng.bounded(1800));
                 QCOMPARE(prompt_layout::wrap(text, font, width),
-                    wrap_measuring_each_candidate(text, font, width));
+                    prompt_layout::wrap_measured(text, font, width));
             }
         }
     }
