@@ -2,39 +2,13 @@
 #include "display/prompt_view.h"
 #include "display/teleprompter_stage.h"
 
+#include "support/main_window_fixture.h"
 #include "test_main.h"
 
 #include <QColorDialog>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
-
-namespace {
-
-// Long wrapped paragraphs, so the script runs for thousands of pixels and wraps by width.
-QString long_script()
-{
-    QStringList paragraphs;
-    for (int i = 1; i <= 30; ++i) {
-        paragraphs << QStringLiteral("Paragraph %1: the speaker reads on and on, line after line, "
-                                     "while the text keeps climbing through the reading band.")
-                          .arg(i);
-    }
-    return paragraphs.join(QLatin1Char('\n'));
-}
-
-// The window at the given size, laid out, holding a long script.
-[[nodiscard]] bool show_with_script(Main &w, int width = 1536)
-{
-    w.resize(width, 900);
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
-        return false;
-    w.stage->prompt->set_text(long_script());
-    return w.stage->prompt->max_offset() > 1000;
-}
-
-} // namespace
 
 class TestDisplaySettings : public QObject
 {

@@ -4,6 +4,8 @@
 #include "display/prompt_view.h"
 #include "display/teleprompter_stage.h"
 
+#include "support/modal_watcher.h"
+#include "support/prompt_state.h"
 #include "test_main.h"
 
 #include <QCheckBox>
@@ -25,18 +27,6 @@ namespace {
 const QString kClosedCaption = QStringLiteral("\u26F6  Fullscreen");
 const QString kOpenCaption = QStringLiteral("\u26F6  Exit Fullscreen");
 
-void compare_state(const PromptView &a, const PromptView &b)
-{
-    QCOMPARE(a.text, b.text);
-    QCOMPARE(a.font_size, b.font_size);
-    QCOMPARE(a.line_spacing, b.line_spacing);
-    QCOMPARE(a.fg, b.fg);
-    QCOMPARE(a.bg, b.bg);
-    QCOMPARE(a.offset, b.offset);
-    QCOMPARE(a.guides, b.guides);
-    QCOMPARE(a.countdown_value, b.countdown_value);
-}
-
 // Counts the close events a window receives.
 class CloseCounter : public QObject
 {
@@ -53,23 +43,19 @@ protected:
 };
 
 // Rejects every modal dialog that comes up while it lives, and counts them.
-class DialogGuard : public QObject
+class DialogGuard : public ModalWatcher
 {
 public:
     int dialogs = 0;
-    DialogGuard()
-    {
-        m_timer.callOnTimeout(this, [this] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                ++dialogs;
-                d->reject();
-            }
-        });
-        m_timer.start(20);
-    }
 
-private:
-    QTimer m_timer;
+protected:
+    void on_modal(QWidget *modal) override
+    {
+        if (auto *d = qobject_cast<QDialog *>(modal)) {
+            ++dialogs;
+            d->reject();
+        }
+    }
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "display/prompt_view.h"
 #include "display/teleprompter_stage.h"
 
+#include "support/main_window_fixture.h"
 #include "test_main.h"
 
 #include <QCheckBox>
@@ -40,11 +41,6 @@ QVBoxLayout *outer_layout(Main &w)
 QLayout *body_layout(Main &w)
 {
     return outer_layout(w)->itemAt(1)->layout();
-}
-
-QWidget *left_panel(Main &w)
-{
-    return body_layout(w)->itemAt(0)->widget();
 }
 
 QWidget *centre_panel(Main &w)

@@ -3,6 +3,7 @@
 #include "display/prompt_view.h"
 #include "display/teleprompter_stage.h"
 
+#include "support/main_window_fixture.h"
 #include "test_main.h"
 
 #include <QCheckBox>
@@ -22,29 +23,6 @@ const QString kPlay = QStringLiteral("\u25B6");
 const QString kPause = QStringLiteral("\u2161");
 const QString kBack = QStringLiteral("\u25C0\u25C0");
 const QString kForward = QStringLiteral("\u25B6\u25B6");
-
-// Long wrapped paragraphs, so the script runs for thousands of pixels and wraps by width.
-QString long_script()
-{
-    QStringList paragraphs;
-    for (int i = 1; i <= 30; ++i) {
-        paragraphs << QStringLiteral("Paragraph %1: the speaker reads on and on, line after line, "
-                                     "while the text keeps climbing through the reading band.")
-                          .arg(i);
-    }
-    return paragraphs.join(QLatin1Char('\n'));
-}
-
-// The window at its starting size, laid out, holding a long script.
-[[nodiscard]] bool show_with_script(Main &w)
-{
-    w.resize(1536, 900);
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
-        return false;
-    w.stage->prompt->set_text(long_script());
-    return w.stage->prompt->max_offset() > 1000;
-}
 
 QPushButton *button(Main &w, const QString &caption)
 {

@@ -2,6 +2,7 @@
 #include "display/prompt_view.h"
 #include "display/teleprompter_stage.h"
 
+#include "support/modal_watcher.h"
 #include "test_main.h"
 
 #include <QApplication>
@@ -34,32 +35,23 @@
 namespace {
 
 // Handles the modal dialogs that an operation opens, one step per dialog, in the order they
-// appear. It polls, because a dialog may open from inside another one's exec(). A dialog that
-// no step expects is closed and counted, so that a wrong dialog fails the test instead of
-// hanging it.
-class ModalSteps : public QObject
+// appear. A dialog that no step expects is closed and counted, so that a wrong dialog fails the
+// test instead of hanging it.
+class ModalSteps : public ModalWatcher
 {
 public:
     using Step = std::function<void(QWidget *)>;
 
     explicit ModalSteps(QList<Step> steps)
         : m_steps(std::move(steps))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &ModalSteps::poll);
-        m_timer.start(10);
-    }
+    { }
 
     qsizetype handled() const { return m_next; }
     int unexpected() const { return m_unexpected; }
 
-private:
-    void poll()
+protected:
+    void on_modal(QWidget *w) override
     {
-        QWidget *w = QApplication::activeModalWidget();
-        // A dialog shows again as the active modal one when the box it opened closes.
-        if (!w || m_seen.contains(w))
-            return;
-        m_seen.append(w);
         if (m_next < m_steps.size()) {
             // Queued: a step that opens the next dialog blocks, and a timer does not fire
             // again inside its own handler.
@@ -72,11 +64,10 @@ private:
         }
     }
 
+private:
     QList<Step> m_steps;
     qsizetype m_next = 0;
     int m_unexpected = 0;
-    QList<QPointer<QWidget>> m_seen;
-    QTimer m_timer;
 };
 
 struct FileDialogSeen

@@ -3,6 +3,7 @@
 #include "display/prompt_view.h"
 #include "display/teleprompter_stage.h"
 
+#include "support/modal_watcher.h"
 #include "test_main.h"
 
 #include <QApplication>
@@ -21,26 +22,19 @@ namespace {
 
 // Closes every modal dialog that comes up and records its title. Polling keeps a dialog opened
 // by a stray shortcut from hanging the test.
-class ModalCloser : public QObject
+class ModalCloser : public ModalWatcher
 {
 public:
     // `inside` runs once on the first dialog, queued, so that dialogs it opens are seen too.
     explicit ModalCloser(std::function<void(QWidget *)> inside = {})
         : m_inside(std::move(inside))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &ModalCloser::poll);
-        m_timer.start(10);
-    }
+    { }
 
     QStringList titles;
 
-private:
-    void poll()
+protected:
+    void on_modal(QWidget *w) override
     {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || m_seen.contains(w))
-            return;
-        m_seen.append(w);
         titles << w->windowTitle();
         if (m_inside) {
             auto inside = std::exchange(m_inside, {});
@@ -56,9 +50,8 @@ private:
         }
     }
 
+private:
     std::function<void(QWidget *)> m_inside;
-    QList<QPointer<QWidget>> m_seen;
-    QTimer m_timer;
 };
 
 QString long_script()

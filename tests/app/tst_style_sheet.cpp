@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "display/paths.h"
 
+#include "support/main_window_fixture.h"
 #include "test_main.h"
 
 #include <QCheckBox>
@@ -39,11 +40,6 @@ QList<Rule> parse_rules(const QString &sheet, QString *rest)
     }
     *rest = sheet.mid(at).trimmed();
     return rules;
-}
-
-QWidget *left_panel(Main &w)
-{
-    return w.centralWidget()->layout()->itemAt(1)->layout()->itemAt(0)->widget();
 }
 
 template <typename T> T *child_with_text(QWidget *parent, const QString &text)

@@ -2,6 +2,7 @@
 #include "display/owners.h"
 #include "display/prompt_view.h"
 
+#include "support/prompt_state.h"
 #include "test_main.h"
 
 #include <QElapsedTimer>
@@ -72,18 +73,6 @@ void fill_source(PromptView &src)
     src.offset = 57.25;
     src.guides = false;
     src.countdown_value = 2;
-}
-
-void compare_state(const PromptView &a, const PromptView &b)
-{
-    QCOMPARE(a.text, b.text);
-    QCOMPARE(a.font_size, b.font_size);
-    QCOMPARE(a.line_spacing, b.line_spacing);
-    QCOMPARE(a.fg, b.fg);
-    QCOMPARE(a.bg, b.bg);
-    QCOMPARE(a.offset, b.offset);
-    QCOMPARE(a.guides, b.guides);
-    QCOMPARE(a.countdown_value, b.countdown_value);
 }
 
 QImage picture(QWidget *w)

@@ -2,6 +2,8 @@
 
 #include "display/prompt_layout.h"
 
+#include "support/font_widths.h"
+#include "support/paint_counter.h"
 #include "test_main.h"
 
 #include <QEvent>
@@ -102,61 +104,6 @@ QColor over_bg(const QColor &c)
     return QColor(one.pixel(0, 0));
 }
 
-// Same search as for the pure wrap: a two-word candidate of exactly `advance` pixels.
-QString candidate_of_advance(const QFontMetrics &fm, int advance)
-{
-    const QString glyphs = QStringLiteral("il.jtfrsaenomwMW");
-    for (const QChar first : glyphs) {
-        for (int n = 1; n <= 40; ++n) {
-            const QString head = QString(n, first) + u' ';
-            if (fm.horizontalAdvance(head) >= advance)
-                break;
-            for (const QChar a : glyphs) {
-                for (const QChar b : glyphs) {
-                    for (int k = 1; k <= 20; ++k) {
-                        const QString candidate = head + QString(k, a) + b;
-                        const int width = fm.horizontalAdvance(candidate);
-                        if (width == advance)
-                            return candidate;
-                        if (width > advance)
-                            break;
-                    }
-                }
-            }
-        }
-    }
-    return {};
-}
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Shows the view and waits until its first paint is done, so that any later paint can only come
-// from a new repaint request.
-[[nodiscard]] bool show_and_settle(PromptView &v, PaintCounter &counter)
-{
-    v.installEventFilter(&counter);
-    v.show();
-    if (!QTest::qWaitForWindowExposed(&v))
-        return false;
-    if (!QTest::qWaitFor([&] { return counter.paints > 0; }))
-        return false;
-    QCoreApplication::processEvents();
-    counter.paints = 0;
-    return true;
-}
-
 // What the notice saw of the view when it ran.
 struct Notices
 {
@@ -174,6 +121,24 @@ void record_notices(PromptView &v, Notices &seen)
         seen.offset = v.offset;
         seen.max_offset = v.max_offset();
     };
+}
+
+// Shows the view at the worked size and waits until its first paint is done, so that any later
+// paint can only come from a new repaint request; from then on `seen`, if given, records notices.
+[[nodiscard]] bool show_and_settle(PromptView &v, PaintCounter &counter, Notices *seen = nullptr)
+{
+    v.resize(502, 295);
+    v.installEventFilter(&counter);
+    v.show();
+    if (!QTest::qWaitForWindowExposed(&v))
+        return false;
+    if (!QTest::qWaitFor([&] { return counter.paints > 0; }))
+        return false;
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    if (seen)
+        record_notices(v, *seen);
+    return true;
 }
 
 } // namespace
@@ -372,11 +337,9 @@ void TestPromptView::scrollClampsRepaintsAndNotifies()
     QFETCH(double, expected);
 
     PromptView v;
-    v.resize(502, 295);
     PaintCounter counter;
-    QVERIFY(show_and_settle(v, counter));
     Notices seen;
-    record_notices(v, seen);
+    QVERIFY(show_and_settle(v, counter, &seen));
     v.offset = start;
 
     v.scroll(dy);
@@ -402,11 +365,9 @@ void TestPromptView::setTextRewindsRepaintsAndNotifies()
     QFETCH(QString, text);
 
     PromptView v;
-    v.resize(502, 295);
     PaintCounter counter;
-    QVERIFY(show_and_settle(v, counter));
     Notices seen;
-    record_notices(v, seen);
+    QVERIFY(show_and_settle(v, counter, &seen));
     v.offset = 200;
 
     v.set_text(text);
@@ -423,7 +384,6 @@ void TestPromptView::setTextRewindsRepaintsAndNotifies()
 void TestPromptView::emptyNoticeStillStoresAndRepaints()
 {
     PromptView v;
-    v.resize(502, 295);
     PaintCounter counter;
     QVERIFY(show_and_settle(v, counter));
     QVERIFY(!v.on_change);

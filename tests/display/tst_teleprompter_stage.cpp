@@ -4,6 +4,7 @@
 #include "display/reflection_view.h"
 #include "display/teleprompter_stage.h"
 
+#include "support/paint_counter.h"
 #include "test_main.h"
 
 #include <QImage>
@@ -21,20 +22,6 @@ class FollowingWindow : public QWidget, public ScrubFollower
 public:
     int syncs = 0;
     void sync_scrub() override { ++syncs; }
-};
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
 };
 
 QImage grab_stage(TeleprompterStage &stage)
