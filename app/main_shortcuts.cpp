@@ -15,7 +15,8 @@ void Main::shortcuts()
 {
     // The window owns them; they act only while it is the active window.
     const auto add = [this](const char *key, auto target) {
-        auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), this);
+        auto *shortcut =
+            new QShortcut(QKeySequence(QString::fromLatin1(key), QKeySequence::PortableText), this);
         connect(shortcut, &QShortcut::activated, this, target);
     };
     add("Space", &Main::toggle_play);

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,15 @@ private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
         if (type == QtFatalMsg) {
-            report_failure("cannot start", message);
+            // What the toolkit said just before, held back so far, usually names the cause.
+            QStringList said;
+            {
+                const std::lock_guard lock(mutex);
+                for (const Held &m : std::as_const(held))
+                    said.append(m.message);
+            }
+            said.append(message);
+            report_failure("cannot start", said.join(QStringLiteral("; ")));
             std::_Exit(1);
         }
         {

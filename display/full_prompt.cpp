@@ -60,7 +60,8 @@ FullPrompt::FullPrompt(PromptView *src, FullscreenOwner *owner)
     show_exit_control();
 
     const auto add_shortcut = [this, owner](const char *key, void (FullscreenOwner::*target)()) {
-        auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), this);
+        auto *shortcut =
+            new QShortcut(QKeySequence(QString::fromLatin1(key), QKeySequence::PortableText), this);
         connect(shortcut, &QShortcut::activated, this, [owner, target] { (owner->*target)(); });
     };
     add_shortcut("Esc", &FullscreenOwner::exit_fullscreen);
