@@ -30,6 +30,9 @@ constexpr int kSureMargin = 1;
 constexpr qsizetype kMaxSummedWordLength = 200;
 // Different words remembered for one font.
 constexpr qsizetype kMaxRememberedWords = 200000;
+// The toolkit shapes text in runs of at most 4096 characters and loses the kerning where it cuts
+// one, so a line near that long is measured whole, as its definition does.
+constexpr qsizetype kMaxSummedLineLength = 4000;
 // Words checked against their neighbouring spaces in one measurement.
 constexpr qsizetype kCheckedTogether = 16;
 
@@ -318,8 +321,8 @@ QStringList wrap(const QString &text, const QFont &font, int width)
             const int estimate = rounded_fixed(sum);
             // The sum decides only when it is clearly on one side of the width; otherwise the
             // candidate is measured whole.
-            const bool sure =
-                additive && (estimate < maxw - kSureMargin || estimate > maxw + kSureMargin);
+            const bool sure = additive && current.size() + 1 + word.size() < kMaxSummedLineLength
+                && (estimate < maxw - kSureMargin || estimate > maxw + kSureMargin);
             const bool fits =
                 sure ? estimate <= maxw : fm.horizontalAdvance(joined(current, word)) <= maxw;
             if (fits) {

@@ -126,6 +126,7 @@ class TestPromptCache : public QObject
 private slots:
     void wrap_equals_measuring_every_candidate_data();
     void wrap_equals_measuring_every_candidate();
+    void wrap_equals_measuring_a_line_longer_than_a_shaping_run();
     void kept_layout_follows_every_write();
     void prompt_draws_visible_lines_as_all_data();
     void prompt_draws_visible_lines_as_all();
@@ -158,6 +159,18 @@ void TestPromptCache::wrap_equals_measuring_every_candidate()
             }
         }
     }
+}
+
+void TestPromptCache::wrap_equals_measuring_a_line_longer_than_a_shaping_run()
+{
+    // Kerned pairs: measured whole, a line past the toolkit's 4096-character shaping runs loses
+    // the kerning at each cut, while the words' widths added up keep it.
+    const QString text = QStringList(1000, QStringLiteral("AVAV")).join(u' ');
+    const QFont font = prompt_layout::prompt_font(46, 1.0);
+    const int whole = QFontMetrics(font).horizontalAdvance(text);
+    for (int width = whole - 8; width <= whole + 2; ++width)
+        QCOMPARE(prompt_layout::wrap(text, font, width),
+            prompt_layout::wrap_measured(text, font, width));
 }
 
 void TestPromptCache::kept_layout_follows_every_write()
