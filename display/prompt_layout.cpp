@@ -1,5 +1,7 @@
 #include "display/prompt_layout.h"
 
+#include "display/fraction.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -35,12 +37,6 @@ constexpr qsizetype kMaxRememberedWords = 200000;
 constexpr qsizetype kMaxSummedLineLength = 4000;
 // Words checked against their neighbouring spaces in one measurement.
 constexpr qsizetype kCheckedTogether = 16;
-
-// A length of `fraction` of `whole`, truncated toward zero.
-int truncated(int whole, double fraction)
-{
-    return static_cast<int>(whole * fraction);
-}
 
 // Text advances in 1/64 pixel, the fixed-point unit the font metrics add up in.
 qint64 fixed_advance(const QFontMetricsF &fm, QStringView s)

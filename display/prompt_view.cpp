@@ -1,5 +1,6 @@
 #include "display/prompt_view.h"
 
+#include "display/fraction.h"
 #include "display/prompt_layout.h"
 
 #include <QFontMetrics>
@@ -158,7 +159,7 @@ void PromptView::paintEvent(QPaintEvent *)
     p.restore();
 
     if (guides) {
-        const int edge = std::max(kMinGuideEdge, static_cast<int>(width() * kGuideEdgeFraction));
+        const int edge = std::max(kMinGuideEdge, truncated(width(), kGuideEdgeFraction));
         const double mid = width() / 2.0;
         p.setPen(QPen(kGuideLineColor, 1, Qt::SolidLine));
         p.drawLine(QPoint(edge, top), QPoint(width() - edge, top));

@@ -1,5 +1,7 @@
 #include "display/stage_geometry.h"
 
+#include "display/fraction.h"
+
 #include <algorithm>
 
 namespace stage_geometry {
@@ -27,11 +29,6 @@ constexpr int kClipBottom = 5;
 constexpr int kMinReflectionMargin = 10;
 constexpr double kReflectionMarginFraction = 0.05;
 
-// A length of `fraction` of `whole`, truncated toward zero.
-int truncated(int whole, double fraction)
-{
-    return static_cast<int>(whole * fraction);
-}
 } // namespace
 
 StageLayout layout(int width, int height)
