@@ -153,15 +153,19 @@ run_case() { # name folder program args...
     MAIN_SHARE=$(share "$shots/startup_${name}_main.png" '#00ff00')
     MAIN_DECOY=$(share "$shots/startup_${name}_main.png" '#ffff00')
 
-    # Closed as a user would: the window manager's close key asks the window to close.
-    xdotool windowactivate --sync "$main_id" >/dev/null 2>&1
-    xdotool key --clearmodifiers alt+F4
-    local status=timeout
-    for _ in $(seq 150); do
+    # Closed as a user would: the window manager's close key asks the window to close. On a
+    # loaded machine the key can reach the window manager before the window has the focus, so
+    # it is pressed again every few seconds while the window is still there.
+    local status=timeout tries
+    for tries in $(seq 300); do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
             status=$?
             break
+        fi
+        if ((tries % 40 == 1)) && windows | grep -q "^$main_id main"; then
+            xdotool windowactivate --sync "$main_id" >/dev/null 2>&1
+            xdotool key --clearmodifiers alt+F4
         fi
         sleep 0.1
     done
