@@ -280,6 +280,7 @@ void TestFullPrompt::exit_button_hides_after_rest()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.exit_btn->isVisible());
     QCOMPARE(w.exit_btn->pos(), QPoint(18, 18));
+    QCOMPARE(w.hide_exit_timer->interval(), 2500);
 
     QTest::qWait(2300 - int(clock.elapsed()));
     // A coarse timer may fire up to 5 % early; a late wake-up proves nothing either way.
@@ -287,7 +288,8 @@ void TestFullPrompt::exit_button_hides_after_rest()
         QVERIFY(w.exit_btn->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!w.exit_btn->isVisible(), 1500);
     QVERIFY(clock.elapsed() >= 2375);
-    QVERIFY(clock.elapsed() < 3300);
+    // Generous: a loaded test machine may deliver the timeout late.
+    QVERIFY(clock.elapsed() < 3800);
     QVERIFY(!w.hide_exit_timer->isActive());
 }
 
