@@ -10,6 +10,8 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 const QString kPlayCaption = QStringLiteral("\u25B6");
 const QString kPauseCaption = QStringLiteral("\u2161");
@@ -26,11 +28,18 @@ void cancel_countdown(QPointer<QTimer> &ct)
     ct->deleteLater();
     ct = nullptr;
 }
+
+// The countdown digit lives in the prompt alone; the reflection does not show it.
+void show_digit(Main &w, std::optional<int> digit)
+{
+    w.stage->prompt->countdown_value = digit;
+    w.stage->prompt->update();
+    w.sync_fullscreen();
+}
 } // namespace
 
 void Main::toggle_play()
 {
-    PromptView *prompt = stage->prompt;
     if (playing) {
         timer->stop();
         playing = false;
@@ -41,9 +50,7 @@ void Main::toggle_play()
         // Pressed again during a countdown: a full three seconds start over.
         cancel_countdown(ct);
         countdown = kCountdownSeconds;
-        prompt->countdown_value = countdown;
-        prompt->update();
-        sync_fullscreen();
+        show_digit(*this, countdown);
         ct = new QTimer(this);
         ct->setSingleShot(false);
         connect(ct, &QTimer::timeout, this, &Main::count_tick);
@@ -52,28 +59,21 @@ void Main::toggle_play()
     }
     if (ct) {
         cancel_countdown(ct);
-        prompt->countdown_value.reset();
-        prompt->update();
-        sync_fullscreen();
+        show_digit(*this, std::nullopt);
     }
     begin_play();
 }
 
 void Main::count_tick()
 {
-    PromptView *prompt = stage->prompt;
     --countdown;
     if (countdown <= 0) {
         cancel_countdown(ct);
-        prompt->countdown_value.reset();
-        prompt->update();
-        sync_fullscreen();
+        show_digit(*this, std::nullopt);
         begin_play();
         return;
     }
-    prompt->countdown_value = countdown;
-    prompt->update();
-    sync_fullscreen();
+    show_digit(*this, countdown);
 }
 
 void Main::begin_play()
