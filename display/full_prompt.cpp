@@ -25,9 +25,9 @@ constexpr int kExitButtonInset = 18;
 constexpr int kExitButtonHideMs = 2500;
 } // namespace
 
-FullPrompt::FullPrompt(PromptView *src, FullscreenOwner *owner)
+FullPrompt::FullPrompt(PromptView *src, FullscreenOwner *fullscreen_owner)
     : QMainWindow(nullptr)
-    , owner(owner)
+    , owner(fullscreen_owner)
 {
     // Every opening makes a new window, so a closed one is destroyed once its close is over;
     // the deletion is deferred because the close usually comes from its own button or shortcut.
@@ -49,7 +49,8 @@ FullPrompt::FullPrompt(PromptView *src, FullscreenOwner *owner)
     exit_btn->setCursor(Qt::PointingHandCursor);
     exit_btn->setFixedSize(kExitButtonSide, kExitButtonSide);
     exit_btn->setStyleSheet(kExitButtonSheet);
-    connect(exit_btn, &QPushButton::clicked, this, [owner] { owner->exit_fullscreen(); });
+    connect(exit_btn, &QPushButton::clicked, this,
+        [fullscreen_owner] { fullscreen_owner->exit_fullscreen(); });
     exit_btn->move(kExitButtonInset, kExitButtonInset);
     exit_btn->raise();
 
@@ -59,10 +60,12 @@ FullPrompt::FullPrompt(PromptView *src, FullscreenOwner *owner)
 
     show_exit_control();
 
-    const auto add_shortcut = [this, owner](const char *key, void (FullscreenOwner::*target)()) {
+    const auto add_shortcut = [this, fullscreen_owner](
+                                  const char *key, void (FullscreenOwner::*target)()) {
         auto *shortcut =
             new QShortcut(QKeySequence(QString::fromLatin1(key), QKeySequence::PortableText), this);
-        connect(shortcut, &QShortcut::activated, this, [owner, target] { (owner->*target)(); });
+        connect(shortcut, &QShortcut::activated, this,
+            [fullscreen_owner, target] { (fullscreen_owner->*target)(); });
     };
     add_shortcut("Esc", &FullscreenOwner::exit_fullscreen);
     add_shortcut("F11", &FullscreenOwner::exit_fullscreen);

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <QFont>
-#include <QString>
-#include <QStringList>
+#include <QtGlobal>
 
 #include <utility>
 
@@ -22,16 +21,6 @@ int line_step(const QFont &font, int line_spacing, double scale);
 // Left and right text margin of a view of the given width.
 int text_margin(int width);
 
-// True for the characters that separate words inside a paragraph.
-bool is_word_space(QChar c);
-
-// Greedy word wrap: one or more lines per line-feed-separated paragraph, never an empty list.
-QStringList wrap(const QString &text, const QFont &font, int width);
-
-// The same wrap by its definition, every candidate line measured whole: what `wrap` must always
-// return. Far slower on long scripts; kept as the reference for checks and benchmarks.
-QStringList wrap_measured(const QString &text, const QFont &font, int width);
-
 // The lines [first, end) of `count` lines whose boxes, `box_height` tall with the first box's top
 // at `first_top` and each next one `step` lower, can put ink between `clip_top` and
 // `clip_bottom`. Glyphs reaching up to one box height beyond their box are allowed for.
@@ -39,7 +28,7 @@ std::pair<qsizetype, qsizetype> visible_lines(qsizetype count, double first_top,
     int box_height, double clip_top, double clip_bottom);
 
 // The offset at which the last of `line_count` lines has left the band.
-double max_offset(int line_count, int step, int top, int bottom);
+double max_offset(qsizetype line_count, int step, int top, int bottom);
 
 // Point size of the countdown digit in a view of the given height.
 int countdown_point_size(int height);

@@ -2,6 +2,7 @@
 
 #include "display/fraction.h"
 #include "display/prompt_layout.h"
+#include "display/word_wrap.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -16,9 +16,9 @@ constexpr int kPenAlpha = 180;
 constexpr int kBaselineShift = 8;
 } // namespace
 
-ReflectionView::ReflectionView(PromptView *source)
+ReflectionView::ReflectionView(PromptView *source_view)
     : QWidget(nullptr)
-    , source(source)
+    , source(source_view)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -4,6 +4,7 @@
 // its words in order, one space apart; a line ends only where its next word would not fit; and
 // only a single word may be wider than the width.
 #include "display/prompt_layout.h"
+#include "display/word_wrap.h"
 
 #include <QByteArray>
 #include <QFontMetrics>

@@ -4,6 +4,7 @@
 #include "display/prompt_view.h"
 #include "display/reflection_view.h"
 #include "display/stage_geometry.h"
+#include "display/word_wrap.h"
 
 #include "test_main.h"
 

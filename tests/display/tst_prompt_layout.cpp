@@ -1,4 +1,5 @@
 #include "display/prompt_layout.h"
+#include "display/word_wrap.h"
 
 #include "support/font_widths.h"
 #include "test_main.h"
@@ -185,6 +186,9 @@ void TestPromptLayout::maxOffset_data()
     QTest::newRow("lines plus one, plus the band") << 5 << 85 << 22 << 270 << (6.0 * 85 + 248);
     QTest::newRow("inverted band counts as zero") << 3 << 85 << 17 << 12 << 4.0 * 85;
     QTest::newRow("never below one") << 0 << 0 << 10 << 10 << 1.0;
+    // Past the range of int: 30,000,001 x 85 is about 2.55 x 10^9.
+    QTest::newRow("thirty million lines do not overflow")
+        << 30000000 << 85 << 22 << 270 << (30000001.0 * 85 + 248);
 }
 
 void TestPromptLayout::maxOffset()
