@@ -7,11 +7,11 @@
 #include "display/full_prompt.h"
 #include "display/paths.h"
 #include "display/prompt_layout.h"
-#include "display/word_wrap.h"
 #include "display/prompt_view.h"
 #include "display/reflection_view.h"
 #include "display/stage_geometry.h"
 #include "display/teleprompter_stage.h"
+#include "display/word_wrap.h"
 
 #include <QApplication>
 #include <QDir>
