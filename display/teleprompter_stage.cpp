@@ -24,6 +24,9 @@ TeleprompterStage::TeleprompterStage()
     reflection->setParent(this);
     prompt->on_change = [this] { changed(); };
     setMinimumSize(700, 500);
+    // The fill covers every pixel: a repaint of the prompt or the reflection, which show the
+    // stage through them, need not paint the window's panels beneath the stage first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TeleprompterStage::changed()
