@@ -50,10 +50,7 @@ bool same_text(QString &kept, const QString &current)
 PromptView::PromptView()
     : QWidget(nullptr)
     , text(kWelcomeText)
-{
-    // Every paint fills the whole view, so whatever lies beneath need not be painted first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+{ }
 
 void PromptView::set_text(const QString &t)
 {

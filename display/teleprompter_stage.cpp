@@ -24,6 +24,9 @@ TeleprompterStage::TeleprompterStage()
     reflection->setParent(this);
     prompt->on_change = [this] { changed(); };
     setMinimumSize(700, 500);
+    // The fill covers every pixel: a repaint of the prompt or the reflection, which show the
+    // stage through them, need not paint the window's panels beneath the stage first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TeleprompterStage::changed()
@@ -51,8 +54,28 @@ void TeleprompterStage::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(rect(), kStageFill);
-    // Stretched into the 3:2 box whatever the picture's own proportions; a null frame draws
-    // nothing.
-    if (imgrect)
-        p.drawPixmap(imgrect->x(), imgrect->y(), imgrect->width(), imgrect->height(), frame);
+    // A null frame draws nothing.
+    if (imgrect && !frame.isNull())
+        p.drawPixmap(imgrect->topLeft(), scaled_frame());
+}
+
+const QPixmap &TeleprompterStage::scaled_frame()
+{
+    ScaledFrame &c = m_scaled_frame;
+    const qreal ratio = devicePixelRatioF();
+    if (!c.pixmap.isNull() && c.frame_key == frame.cacheKey() && c.rect == *imgrect
+        && c.pixel_ratio == ratio)
+        return c.pixmap;
+
+    // Stretched into the 3:2 box whatever the picture's own proportions.
+    c.pixmap = QPixmap(imgrect->size() * ratio);
+    c.pixmap.setDevicePixelRatio(ratio);
+    c.pixmap.fill(Qt::transparent);
+    QPainter p(&c.pixmap);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(0, 0, imgrect->width(), imgrect->height(), frame);
+    c.frame_key = frame.cacheKey();
+    c.rect = *imgrect;
+    c.pixel_ratio = ratio;
+    return c.pixmap;
 }

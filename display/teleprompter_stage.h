@@ -28,4 +28,18 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    const QPixmap &scaled_frame();
+
+    // `frame` stretched into `imgrect` at the stage's pixel ratio, so that a repaint of the
+    // prompt, which shows the stage through its background, costs a copy and not a scaling.
+    struct ScaledFrame
+    {
+        QPixmap pixmap;
+        qint64 frame_key = 0; // QPixmap::cacheKey() of the frame it was made from
+        QRect rect;
+        qreal pixel_ratio = 0;
+    };
+    ScaledFrame m_scaled_frame;
 };

@@ -8,7 +8,9 @@
 #include "test_main.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -24,6 +26,13 @@ public:
     void sync_scrub() override { ++syncs; }
 };
 
+// Puts the frame picture where the next stage will read it.
+bool write_frame(const QImage &picture)
+{
+    return QDir().mkpath(ASSETS)
+        && picture.save(QDir(ASSETS).filePath(QStringLiteral("teleprompter_frame.png")));
+}
+
 QImage grab_stage(TeleprompterStage &stage)
 {
     return stage.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -38,11 +47,15 @@ private slots:
     void init();
     void geometry_data();
     void geometry();
-    void paint_before_first_resize();
+    void paintBeforeFirstResize();
     void paint_data();
     void paint();
-    void change_notice_data();
-    void change_notice();
+    void pictureIsTheFrameStretchedIntoItsBox_data();
+    void pictureIsTheFrameStretchedIntoItsBox();
+    void translucentPromptShowsTheStageBeneath_data();
+    void translucentPromptShowsTheStageBeneath();
+    void changeNotice_data();
+    void changeNotice();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -132,12 +145,11 @@ void TestTeleprompterStage::geometry()
     QCOMPARE(kids.at(kids.size() - 2), s.prompt);
 }
 
-void TestTeleprompterStage::paint_before_first_resize()
+void TestTeleprompterStage::paintBeforeFirstResize()
 {
     QImage picture(30, 20, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("assets")));
-    QVERIFY(picture.save(QDir(ASSETS).filePath(QStringLiteral("teleprompter_frame.png"))));
+    QVERIFY(write_frame(picture));
 
     TeleprompterStage s;
     QVERIFY(!s.frame.isNull());
@@ -167,8 +179,7 @@ void TestTeleprompterStage::paint()
     if (with_picture) {
         QImage picture(40, 40, QImage::Format_RGB32);
         picture.fill(pictureColor);
-        QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("assets")));
-        QVERIFY(picture.save(QDir(ASSETS).filePath(QStringLiteral("teleprompter_frame.png"))));
+        QVERIFY(write_frame(picture));
     }
     const QColor backdrop = with_picture ? pictureColor : kFill;
     const QColor promptBg(QStringLiteral("#204060"));
@@ -210,14 +221,119 @@ void TestTeleprompterStage::paint()
     QVERIFY(changed > 0);
 }
 
-void TestTeleprompterStage::change_notice_data()
+void TestTeleprompterStage::pictureIsTheFrameStretchedIntoItsBox_data()
+{
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("then");
+    QTest::addColumn<bool>("translucent");
+
+    QTest::newRow("wider than 3:2, after a narrower size")
+        << QSize(700, 500) << QSize(900, 500) << false;
+    QTest::newRow("taller than 3:2, after a wider size")
+        << QSize(901, 500) << QSize(700, 640) << false;
+    QTest::newRow("the same box moved by the odd leftover pixel")
+        << QSize(899, 500) << QSize(901, 500) << false;
+    QTest::newRow("a picture with transparency shows the fill through it")
+        << QSize(750, 500) << QSize(1013, 577) << true;
+}
+
+void TestTeleprompterStage::pictureIsTheFrameStretchedIntoItsBox()
+{
+    QFETCH(QSize, first);
+    QFETCH(QSize, then);
+    QFETCH(bool, translucent);
+
+    // Neither 3:2 nor a whole fraction of the box, with detail that smoothing has to blend.
+    QImage picture(37, 53, translucent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(x, y,
+                QColor((x * 67) % 256, (y * 41) % 256, ((x + y) % 2) * 255,
+                    translucent ? (x * 7 + y * 3) % 256 : 255));
+    QVERIFY(write_frame(picture));
+
+    TeleprompterStage s;
+    QVERIFY(!s.frame.isNull());
+    // Only the stage's own painting.
+    s.prompt->hide();
+    s.reflection->hide();
+    s.resize(first);
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+
+    for (const QSize size : {first, then}) {
+        s.resize(size);
+        QVERIFY(s.imgrect);
+        const QRect box = *s.imgrect;
+        QPixmap drawn(s.size());
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.fillRect(drawn.rect(), kFill);
+            p.drawPixmap(box.x(), box.y(), box.width(), box.height(), s.frame);
+        }
+        const QImage expected = drawn.toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(grab_stage(s), expected);
+        // Painted again at the same size, from what was made for it.
+        QCOMPARE(grab_stage(s), expected);
+    }
+}
+
+void TestTeleprompterStage::translucentPromptShowsTheStageBeneath_data()
+{
+    QTest::addColumn<bool>("with_picture");
+    QTest::newRow("over the fill") << false;
+    QTest::newRow("over the picture") << true;
+}
+
+void TestTeleprompterStage::translucentPromptShowsTheStageBeneath()
+{
+    QFETCH(bool, with_picture);
+    const QColor pictureColor(QStringLiteral("#3a6ea5"));
+    if (with_picture) {
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(pictureColor);
+        QVERIFY(write_frame(picture));
+    }
+    const QColor backdrop = with_picture ? pictureColor : kFill;
+    const QColor tint(255, 0, 0, 60);
+
+    TeleprompterStage s;
+    s.resize(900, 500);
+    s.prompt->bg = tint;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+
+    // What the window shows, not a fresh render: a fresh render paints the stage beneath every
+    // time and could not see colour left over from the last repaint.
+    const auto shown = [&s] {
+        return s.screen()->grabWindow(s.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QImage blend(1, 1, QImage::Format_RGB32);
+    blend.fill(backdrop);
+    {
+        QPainter p(&blend);
+        p.fillRect(blend.rect(), tint);
+    }
+    const QRect prompt = s.prompt->geometry();
+    const QPoint sample(prompt.center().x(), prompt.top() + 5);
+
+    s.prompt->repaint();
+    const QImage once = shown();
+    QCOMPARE(once.pixelColor(sample), blend.pixelColor(0, 0));
+    for (int i = 1; i < 8; ++i)
+        s.prompt->repaint();
+    QCOMPARE(shown(), once);
+}
+
+void TestTeleprompterStage::changeNotice_data()
 {
     QTest::addColumn<bool>("in_following_window");
     QTest::newRow("inside a window that follows the scrub position") << true;
     QTest::newRow("as a top-level window of its own") << false;
 }
 
-void TestTeleprompterStage::change_notice()
+void TestTeleprompterStage::changeNotice()
 {
     QFETCH(bool, in_following_window);
     FollowingWindow window;
