@@ -17,7 +17,9 @@ fi
 build=${TELEPROMPTER_FUZZ_BUILD:-build-fuzz}
 targets=(fuzz_decode_script fuzz_wrap)
 
-install_missing "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev llvm
+install_missing "${BUILD_PACKAGES[@]}" clang llvm
+# The sanitizer and fuzzer runtime comes in a package named after clang's major version.
+install_missing "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 
 # Warnings are the gcc builds' business; this one is about faults.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
