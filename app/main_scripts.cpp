@@ -3,13 +3,13 @@
 #include "app/script_file.h"
 #include "display/prompt_view.h"
 #include "display/teleprompter_stage.h"
+#include "platform/system.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <new>
 #include <optional>
 
 namespace {
@@ -26,26 +27,16 @@ const QString kUntitled = QStringLiteral("Untitled.txt");
 constexpr int kEditorWidth = 760;
 constexpr int kEditorHeight = 560;
 
-std::optional<QByteArray> read_whole_file(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
 // Strict UTF-8 first; any failure of that read, opening included, earns one more read in the
-// ANSI code page. Empty only when the file cannot be read at all.
+// ANSI code page. Empty only when the file cannot be read at all: what is not a regular file of
+// at most kMaxScriptBytes counts as such.
 std::optional<QString> read_script(const QString &path)
 {
-    if (const std::optional<QByteArray> bytes = read_whole_file(path)) {
+    if (const std::optional<QByteArray> bytes = read_regular_file(path, kMaxScriptBytes)) {
         if (std::optional<QString> text = decode_script_utf8(*bytes))
             return text;
     }
-    if (const std::optional<QByteArray> bytes = read_whole_file(path))
+    if (const std::optional<QByteArray> bytes = read_regular_file(path, kMaxScriptBytes))
         return decode_script_ansi(*bytes);
     return std::nullopt;
 }
@@ -78,7 +69,13 @@ void Main::open_script()
         QString(), QStringLiteral("Text files (*.txt *.md);;All files (*.*)"));
     if (path.isEmpty())
         return;
-    const std::optional<QString> text = read_script(path);
+    std::optional<QString> text;
+    try {
+        text = read_script(path);
+    } catch (const std::bad_alloc &) {
+        // The memory that is left keeps the scripts already open, which live nowhere else.
+        return;
+    }
     if (!text)
         return;
     files.append({path, *text});

@@ -7,6 +7,10 @@
 
 // How a script's text is read from and written to a file's bytes.
 
+// The largest script file that is read, far beyond any speech (some 2.5 million words). Anything
+// larger is no script, and reading it could take all memory.
+inline constexpr qint64 kMaxScriptBytes = 16 * 1024 * 1024;
+
 // Strict UTF-8 first; when that fails, the ANSI code page with undecodable bytes replaced.
 // Every CR LF, lone CR and LF becomes one LF; a byte-order mark stays as U+FEFF.
 QString decode_script(const QByteArray &bytes);
