@@ -15,7 +15,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -41,26 +40,6 @@ std::optional<QString> read_script(const QString &path)
     return std::nullopt;
 }
 
-// Writes the whole file or leaves the old one as it was; gives the system's reason when it
-// fails, nothing when it succeeds. Unbuffered, because a buffered QSaveFile loses an error raised
-// while it flushes at commit and then reports a cut file as saved; a short write is retried so that
-// the failing call reports why.
-std::optional<QString> save_file(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return file.errorString(); // the unfinished copy goes with `file`
-        done += n;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
-}
 } // namespace
 
 void Main::open_script()
@@ -130,7 +109,8 @@ void Main::save_script()
         QStringLiteral("script.txt"), QStringLiteral("Text files (*.txt)"));
     if (path.isEmpty())
         return;
-    const std::optional<QString> reason = save_file(path, encode_script(stage->prompt->text));
+    const std::optional<QString> reason =
+        save_script_file(path, encode_script(stage->prompt->text));
     if (!reason)
         return;
     // Saying nothing here would let the user close the program believing the script is safe.

@@ -3,6 +3,8 @@
 #include "platform/ansi_codepage.h"
 #include "platform/utf8_decode.h"
 
+#include <QSaveFile>
+
 #include <cstddef>
 #include <string_view>
 
@@ -48,4 +50,26 @@ QByteArray encode_script(const QString &text)
     QByteArray bytes = text.toUtf8();
     bytes.replace("\n", "\r\n");
     return bytes;
+}
+
+// Unbuffered, because a buffered QSaveFile loses an error raised while it flushes at commit and
+// then reports a cut file as saved; a short write is retried so that the failing call reports why.
+std::optional<QString> save_script_file(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    // A folder the user may not write to (a shared one) takes no copy beside the file; a file
+    // there that the user may write is then written in place, as a plain write would.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return file.errorString(); // an unfinished copy goes with `file`
+        done += n;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
 }
