@@ -1,13 +1,13 @@
 #include "app/main_window.h"
 
 #include "display/full_prompt.h"
+#include "display/owners.h"
 #include "display/teleprompter_stage.h"
 
 #include <QPushButton>
 
 namespace {
 const QString kOpenCaption = QStringLiteral("\u26F6  Exit Fullscreen");
-const QString kClosedCaption = QStringLiteral("\u26F6  Fullscreen");
 } // namespace
 
 void Main::sync_fullscreen()
@@ -40,5 +40,5 @@ void Main::exit_fullscreen()
         window->close();
     }
     if (fullbtn)
-        fullbtn->setText(kClosedCaption);
+        fullbtn->setText(kFullscreenCaption);
 }

@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include "display/full_prompt.h"
 #include "display/prompt_view.h"
 #include "display/reflection_view.h"
 #include "display/teleprompter_stage.h"
@@ -104,6 +103,5 @@ void Main::advance()
 {
     // No end test: at the end the prompt's scroll holds the offset at its maximum.
     stage->prompt->scroll(speed->value() / kSpeedDivisor);
-    if (full && full->isVisible())
-        full->sync_from(stage->prompt);
+    sync_fullscreen();
 }

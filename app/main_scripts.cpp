@@ -3,22 +3,22 @@
 #include "app/script_file.h"
 #include "display/prompt_view.h"
 #include "display/teleprompter_stage.h"
+#include "platform/system.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <new>
 #include <optional>
 
 namespace {
@@ -26,50 +26,20 @@ const QString kUntitled = QStringLiteral("Untitled.txt");
 constexpr int kEditorWidth = 760;
 constexpr int kEditorHeight = 560;
 
-std::optional<QByteArray> read_whole_file(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
 // Strict UTF-8 first; any failure of that read, opening included, earns one more read in the
-// ANSI code page. Empty only when the file cannot be read at all.
+// ANSI code page. Empty only when the file cannot be read at all: what is not a regular file of
+// at most kMaxScriptBytes counts as such.
 std::optional<QString> read_script(const QString &path)
 {
-    if (const std::optional<QByteArray> bytes = read_whole_file(path)) {
+    if (const std::optional<QByteArray> bytes = read_regular_file(path, kMaxScriptBytes)) {
         if (std::optional<QString> text = decode_script_utf8(*bytes))
             return text;
     }
-    if (const std::optional<QByteArray> bytes = read_whole_file(path))
+    if (const std::optional<QByteArray> bytes = read_regular_file(path, kMaxScriptBytes))
         return decode_script_ansi(*bytes);
     return std::nullopt;
 }
 
-// Writes the whole file or leaves the old one as it was; gives the system's reason when it
-// fails, nothing when it succeeds. Unbuffered, because a buffered QSaveFile loses an error raised
-// while it flushes at commit and then reports a cut file as saved; a short write is retried so that
-// the failing call reports why.
-std::optional<QString> save_file(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return file.errorString(); // the unfinished copy goes with `file`
-        done += n;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
-}
 } // namespace
 
 void Main::open_script()
@@ -78,7 +48,13 @@ void Main::open_script()
         QString(), QStringLiteral("Text files (*.txt *.md);;All files (*.*)"));
     if (path.isEmpty())
         return;
-    const std::optional<QString> text = read_script(path);
+    std::optional<QString> text;
+    try {
+        text = read_script(path);
+    } catch (const std::bad_alloc &) {
+        // The memory that is left keeps the scripts already open, which live nowhere else.
+        return;
+    }
     if (!text)
         return;
     files.append({path, *text});
@@ -133,7 +109,8 @@ void Main::save_script()
         QStringLiteral("script.txt"), QStringLiteral("Text files (*.txt)"));
     if (path.isEmpty())
         return;
-    const std::optional<QString> reason = save_file(path, encode_script(stage->prompt->text));
+    const std::optional<QString> reason =
+        save_script_file(path, encode_script(stage->prompt->text));
     if (!reason)
         return;
     // Saying nothing here would let the user close the program believing the script is safe.

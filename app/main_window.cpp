@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/palette.h"
+#include "display/owners.h"
 #include "display/paths.h"
 #include "display/prompt_view.h"
 #include "display/teleprompter_stage.h"
@@ -260,7 +261,7 @@ void Main::build()
     transport_button(QStringLiteral("\u25B6\u25B6"), QStringLiteral("Forward 10 seconds"), false,
         [this] { stage->prompt->scroll(kJumpDistance); });
 
-    fullbtn = new QPushButton(QStringLiteral("\u26F6  Fullscreen"));
+    fullbtn = new QPushButton(kFullscreenCaption);
     fullbtn->setCursor(Qt::PointingHandCursor);
     connect(fullbtn, &QPushButton::clicked, this, &Main::fullscreen);
     tr->addSpacing(12);

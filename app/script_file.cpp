@@ -1,53 +1,14 @@
 #include "app/script_file.h"
 
 #include "platform/ansi_codepage.h"
+#include "platform/utf8_decode.h"
 
-#include <QStringDecoder>
+#include <QSaveFile>
+
+#include <cstddef>
+#include <string_view>
 
 namespace {
-
-// Well-formed UTF-8 after the Unicode standard's table of byte sequences. Qt's decoders are
-// lenient at the end of the input (a cut sequence waits for more bytes), so the check is ours.
-bool is_well_formed_utf8(const QByteArray &bytes)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        qsizetype len = 0;
-        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            if (b == 0xE0)
-                lo = 0xA0; // overlong below U+0800
-            else if (b == 0xED)
-                hi = 0x9F; // surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            if (b == 0xF0)
-                lo = 0x90; // overlong below U+10000
-            else if (b == 0xF4)
-                hi = 0x8F; // above U+10FFFF
-        } else {
-            return false;
-        }
-        if (n - i < len || p[i + 1] < lo || p[i + 1] > hi)
-            return false;
-        for (qsizetype k = 2; k < len; ++k) {
-            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
-                return false;
-        }
-        i += len;
-    }
-    return true;
-}
 
 QString with_lf_line_ends(QString text)
 {
@@ -62,11 +23,14 @@ QString with_lf_line_ends(QString text)
 
 std::optional<QString> decode_script_utf8(const QByteArray &bytes)
 {
-    if (!is_well_formed_utf8(bytes))
+    QString text(bytes.size(), Qt::Uninitialized);
+    const Utf8Decoded decoded =
+        decode_utf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+            reinterpret_cast<char16_t *>(text.data()));
+    if (!decoded.well_formed)
         return std::nullopt;
-    // The plain UTF-8 conversion swallows a leading byte-order mark; the script keeps it.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return with_lf_line_ends(utf8.decode(bytes));
+    text.truncate(static_cast<qsizetype>(decoded.length));
+    return with_lf_line_ends(std::move(text));
 }
 
 QString decode_script_ansi(const QByteArray &bytes)
@@ -86,4 +50,26 @@ QByteArray encode_script(const QString &text)
     QByteArray bytes = text.toUtf8();
     bytes.replace("\n", "\r\n");
     return bytes;
+}
+
+// Unbuffered, because a buffered QSaveFile loses an error raised while it flushes at commit and
+// then reports a cut file as saved; a short write is retried so that the failing call reports why.
+std::optional<QString> save_script_file(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    // A folder the user may not write to (a shared one) takes no copy beside the file; a file
+    // there that the user may write is then written in place, as a plain write would.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return file.errorString(); // an unfinished copy goes with `file`
+        done += n;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
 }

@@ -16,7 +16,6 @@ const QString kExitButtonSheet = QStringLiteral(
     "rgba(255,255,255,85);border-radius:23px;font-size:27px;font-weight:400;padding:0} "
     "QPushButton:hover{background:rgba(239,43,51,235);border-color:#ff646a} "
     "QPushButton:pressed{background:rgba(195,28,35,245)}");
-const QString kClosedCaption = QStringLiteral("\u26F6  Fullscreen");
 
 constexpr int kExitButtonSide = 46;
 // The button's distance from the screen's left and top edges.
@@ -112,7 +111,7 @@ void FullPrompt::closeEvent(QCloseEvent *e)
     if (owner->full == this) {
         owner->full = nullptr;
         if (owner->fullbtn)
-            owner->fullbtn->setText(kClosedCaption);
+            owner->fullbtn->setText(kFullscreenCaption);
     }
     QMainWindow::closeEvent(e);
 }

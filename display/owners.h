@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 
 class FullPrompt;
 class QPushButton;
@@ -14,6 +15,10 @@ public:
     virtual ~ScrubFollower() = default;
     virtual void sync_scrub() = 0;
 };
+
+// The owner's full-screen button shows this while no full-screen window is open. The owner and
+// the window each put it back, whichever of them ends the full screen.
+inline const QString kFullscreenCaption = QStringLiteral("\u26F6  Fullscreen");
 
 // The owner of a full-screen prompt window.
 class FullscreenOwner

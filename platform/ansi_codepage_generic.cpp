@@ -1,5 +1,6 @@
-#include "platform/ansi_codepage.h"
+#include "platform/ansi_codepage_utf16.h"
 
+#include <algorithm>
 #include <array>
 
 // Systems without an ANSI code page read as Windows-1252, the one most Windows machines that write
@@ -52,11 +53,10 @@ char16_t cp1252(unsigned char byte)
 
 } // namespace
 
-QString decode_ansi(QByteArrayView bytes)
+std::u16string decode_ansi_utf16(std::string_view bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char c : bytes)
-        *out++ = QChar(cp1252(static_cast<unsigned char>(c)));
+    std::u16string text(bytes.size(), u'\0');
+    std::transform(bytes.begin(), bytes.end(), text.begin(),
+        [](char c) { return cp1252(static_cast<unsigned char>(c)); });
     return text;
 }

@@ -1,11 +1,18 @@
 #include "platform/system.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +45,11 @@ QImage image_for(const QList<QImage> &images, int extent)
     return best->scaled(extent, extent, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+bool is_regular_within(const struct stat &info, qint64 max_bytes)
+{
+    return S_ISREG(info.st_mode) && info.st_size <= max_bytes;
+}
+
 } // namespace
 
 void set_app_user_model_id(const QString &) { }
@@ -64,4 +76,42 @@ QIcon executable_icon()
     for (int extent : {large_icon_size, small_icon_size})
         icon.addPixmap(QPixmap::fromImage(image_for(images, extent)));
     return icon;
+}
+
+std::optional<QByteArray> read_regular_file(const QString &path, qint64 max_bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    if (::stat(name.constData(), &info) != 0 || !is_regular_within(info, max_bytes))
+        return std::nullopt;
+    // The name may have been given to a pipe or a device since it was looked at: the open does
+    // not wait for a writer, and what it opened is checked again.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const auto close_fd = qScopeGuard([fd] { ::close(fd); });
+    if (::fstat(fd, &info) != 0 || !is_regular_within(info, max_bytes))
+        return std::nullopt;
+
+    // One byte of room past the bound shows a file that grew beyond it while it was read.
+    QByteArray bytes(static_cast<qsizetype>(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > max_bytes)
+                return std::nullopt;
+            bytes.resize(static_cast<qsizetype>(std::min<qint64>(2 * got, max_bytes + 1)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        got += n;
+    }
+    bytes.truncate(got);
+    return bytes;
 }

@@ -3,6 +3,8 @@
 #include "platform/windows_shell.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 
@@ -28,4 +30,20 @@ QIcon executable_icon()
         windows_shell::destroy_icon(handle);
     }
     return icon;
+}
+
+std::optional<QByteArray> read_regular_file(const QString &path, qint64 max_bytes)
+{
+    // Opening a file here never waits for a writer, so looking at the name first is enough.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > max_bytes)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // One byte past the bound shows a file that grew beyond it while it was read.
+    QByteArray bytes = file.read(max_bytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > max_bytes)
+        return std::nullopt;
+    return bytes;
 }

@@ -17,7 +17,13 @@ fi
 build=${TELEPROMPTER_FUZZ_BUILD:-build-fuzz}
 targets=(fuzz_decode_script fuzz_wrap)
 
-install_missing "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev llvm
+install_missing "${BUILD_PACKAGES[@]}" clang llvm
+# The sanitizer and fuzzer runtime comes in a package named after clang's major version; older
+# releases ship it in the common package.
+clang_major=$(clang -dumpversion | cut -d. -f1)
+runtime=libclang-rt-$clang_major-dev
+apt-cache show "$runtime" >/dev/null 2>&1 || runtime=libclang-common-$clang_major-dev
+install_missing "$runtime"
 
 # Warnings are the gcc builds' business; this one is about faults.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -1,7 +1,20 @@
 #include "app/script_file.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Script bytes to text and back. Away from Windows the ANSI code page is Windows-1252.
 class TestScriptFile : public QObject
@@ -15,6 +28,8 @@ private slots:
     void encode_data();
     void encode();
     void roundTripWithoutCarriageReturns();
+    void saveInFolderTheUserMayNotWrite_data();
+    void saveInFolderTheUserMayNotWrite();
 };
 
 namespace {
@@ -130,6 +145,114 @@ void TestScriptFile::roundTripWithoutCarriageReturns()
     const QString text = u({0xFEFF, 'A', '\n', 0xE9, '\n', '\n', 0x1F600, 0});
     QCOMPARE(decode_script(encode_script(text)), text);
     QCOMPARE(decode_script_ansi(encode_script(text)).size(), encode_script(text).size() - 3);
+}
+
+namespace {
+// The unprivileged user and group of Debian and most other systems.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+struct ChildSave
+{
+    bool ran = false;
+    std::optional<QString> reason; // why the save failed, empty when it succeeded
+};
+
+// Saves as a user who may not write what the caller may. Root may write anywhere, so the child
+// that saves drops to the unprivileged user and group first; anyone else is such a user already.
+ChildSave save_as_plain_user(const QString &path, const QByteArray &bytes)
+{
+    int report[2];
+    if (pipe(report) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid < 0)
+        return {};
+    if (pid == 0) {
+        close(report[0]);
+        if (geteuid() == 0
+            && (setgroups(0, nullptr) != 0 || setresgid(kNoGroup, kNoGroup, kNoGroup) != 0
+                || setresuid(kNobody, kNobody, kNobody) != 0))
+            _exit(2);
+        const std::optional<QString> reason = save_script_file(path, bytes);
+        const QByteArray message = reason ? "F" + reason->toUtf8() : QByteArray("S");
+        _exit(write(report[1], message.constData(), message.size()) == message.size() ? 0 : 3);
+    }
+    close(report[1]);
+    QByteArray message;
+    char buffer[256];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, n);
+    close(report[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0
+        || message.isEmpty())
+        return {};
+    if (message.startsWith('S'))
+        return {true, std::nullopt};
+    return {true, QString::fromUtf8(message.mid(1))};
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+void TestScriptFile::saveInFolderTheUserMayNotWrite_data()
+{
+    QTest::addColumn<bool>("file_exists");
+    QTest::addColumn<bool>("file_writable");
+    QTest::addColumn<QString>("reason"); // part of the reason a failure gives
+
+    // No copy can be made beside the file, so a file written in place is the plain write's.
+    QTest::newRow("writable file written in place") << true << true << QString();
+    QTest::newRow("read-only file kept") << true << false << QStringLiteral("not writable");
+    QTest::newRow("new file not made")
+        << false << false << QString::fromLocal8Bit(std::strerror(EACCES));
+}
+
+void TestScriptFile::saveInFolderTheUserMayNotWrite()
+{
+    QFETCH(bool, file_exists);
+    QFETCH(bool, file_writable);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The unprivileged user must reach the folder, not write it.
+    QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/script.txt");
+    const QByteArray old("The old script, longer than the new one, so that a tail would show.\r\n");
+    if (file_exists) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+        f.close();
+        QCOMPARE(chmod(QFile::encodeName(path).constData(), file_writable ? 0666 : 0444), 0);
+    }
+    QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const auto writable_again =
+        qScopeGuard([&] { chmod(QFile::encodeName(folder).constData(), 0755); });
+
+    const QByteArray bytes = encode_script(QStringLiteral("New\ntext"));
+    const ChildSave save = save_as_plain_user(path, bytes);
+
+    QVERIFY(save.ran);
+    if (file_writable) {
+        QVERIFY2(!save.reason, qPrintable(save.reason.value_or(QString())));
+        QCOMPARE(contents(path), bytes);
+    } else {
+        QVERIFY(save.reason);
+        QVERIFY2(save.reason->contains(reason), qPrintable(*save.reason));
+        QCOMPARE(contents(path), file_exists ? old : QByteArray());
+        QCOMPARE(QFile::exists(path), file_exists);
+    }
+    // Nothing else was left beside it.
+    QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+        file_exists ? QStringList(QStringLiteral("script.txt")) : QStringList());
 }
 
 QTEST_APPLESS_MAIN(TestScriptFile)

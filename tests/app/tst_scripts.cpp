@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/script_file.h"
 #include "display/prompt_view.h"
 #include "display/teleprompter_stage.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -24,13 +26,25 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -175,13 +189,99 @@ QString long_text(const QString &word)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Plays a writer that opens the pipe and goes at once, but only after a reader has waited on it
+// longer than `patience`: a read that waits for a writer then ends, and the test fails instead of
+// hanging.
+class PipeRescue
+{
+public:
+    PipeRescue(const QString &path, std::chrono::milliseconds patience)
+        : m_name(QFile::encodeName(path))
+        , m_thread([this, patience] { run(patience); })
+    { }
+    ~PipeRescue()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    PipeRescue(const PipeRescue &) = delete;
+    PipeRescue &operator=(const PipeRescue &) = delete;
+
+    bool came() const { return m_came; }
+
+private:
+    void run(std::chrono::milliseconds patience)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_wake.wait_for(lock, patience, [this] { return m_done; }))
+            return;
+        while (!m_done) {
+            // Opens only while some reader has the pipe open or is waiting to.
+            const int fd = ::open(m_name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                m_came = true;
+                ::close(fd);
+                return;
+            }
+            m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_done; });
+        }
+    }
+
+    const QByteArray m_name;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::atomic<bool> m_came = false;
+    std::thread m_thread; // last, so that it starts with everything it uses in place
+};
+
+// A file of lines of text, exactly `size` bytes long.
+bool write_text_file(const QString &path, qint64 size)
+{
+    const QByteArray line("A line of an hour-long speech, read slowly and clearly.\n");
+    QByteArray bytes;
+    bytes.reserve(size);
+    while (bytes.size() + line.size() <= size)
+        bytes += line;
+    bytes += QByteArray(size - bytes.size(), 'x');
+    return write_file(path, bytes);
+}
+
+// One heap for all threads, and large blocks straight from the system, set before any thread
+// starts: a limit on the address space then stops every large allocation. Otherwise the C library
+// would serve one from another thread's heap, whose room it holds already.
+const bool kPlainAllocator =
+    mallopt(M_ARENA_MAX, 1) == 1 && mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+
+// The address space the process holds now.
+qint64 address_space_in_use()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
 enum class EditorAction { Save, Cancel, Escape, CloseWindow };
 enum class Opener { NewScript, AddText };
+enum class Unreadable {
+    Cancelled,
+    GoneAfterChoice,
+    PipeWithoutWriter,
+    EndlessDevice,
+    OneByteOverTheBound,
+    FolderInItsPlace,
+};
 
 } // namespace
 
 Q_DECLARE_METATYPE(EditorAction)
 Q_DECLARE_METATYPE(Opener)
+Q_DECLARE_METATYPE(Unreadable)
 
 class TestScripts : public QObject
 {
@@ -191,12 +291,16 @@ private slots:
     void init();
     void cleanup();
 
+    // First: memory that later tests free could serve the read that must fail here.
+    void openSurvivesRunningOutOfMemory();
     void openThenSaveKeepsBytes_data();
     void openThenSaveKeepsBytes();
     void openAnyFile_data();
     void openAnyFile();
     void openCancelledOrUnreadableChangesNothing_data();
     void openCancelledOrUnreadableChangesNothing();
+    void openReadsUpToTheBound_data();
+    void openReadsUpToTheBound();
     void listAndFilesGrowTogether();
 
     void editorDialog_data();
@@ -237,6 +341,69 @@ void TestScripts::show(Main &w)
 {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+}
+
+void TestScripts::openSurvivesRunningOutOfMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer needs more address space than the limit leaves");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("the address sanitizer needs more address space than the limit leaves");
+#endif
+#endif
+    QVERIFY(kPlainAllocator);
+    QVERIFY(address_space_in_use() > 0);
+
+    Main w;
+    show(w);
+    const QString path = m_dir->filePath(QStringLiteral("speech.txt"));
+    QVERIFY(write_text_file(path, kMaxScriptBytes));
+    w.stage->prompt->scroll(40);
+    const QString before = w.stage->prompt->text;
+    const double offset = w.stage->prompt->offset;
+
+    // Once the dialog is gone, the process may grow by a few megabytes only: too little to read
+    // the file.
+    rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
+    const auto restore = [&] { setrlimit(RLIMIT_AS, &saved); };
+    auto restore_at_exit = qScopeGuard(restore);
+    bool limited = false;
+    bool starved = false;
+    const auto limit_when_closed = [&](QFileDialog *dialog) {
+        QObject::connect(dialog, &QObject::destroyed, &w, [&] {
+            rlimit small = saved;
+            small.rlim_cur = static_cast<rlim_t>(address_space_in_use() + 8 * 1024 * 1024);
+            limited = setrlimit(RLIMIT_AS, &small) == 0;
+            // Memory freed before could still serve a block as large as the file.
+            void *probe = std::malloc(static_cast<std::size_t>(kMaxScriptBytes));
+            starved = probe == nullptr;
+            std::free(probe);
+            if (!starved)
+                restore();
+        });
+    };
+    {
+        ModalSteps steps({file_dialog(w, path, nullptr, limit_when_closed)});
+        w.open_script();
+        restore();
+        QCOMPARE(steps.handled(), 1);
+        QCOMPARE(steps.unexpected(), 0);
+    }
+    QVERIFY(limited);
+    if (!starved)
+        QSKIP("freed memory would have served the read");
+    QVERIFY(w.files.isEmpty());
+    QCOMPARE(w.list->count(), 0);
+    QCOMPARE(w.stage->prompt->text, before);
+    QCOMPARE(w.stage->prompt->offset, offset);
+
+    // The program goes on: with memory back, the same file opens.
+    ModalSteps steps({file_dialog(w, path)});
+    w.open_script();
+    QCOMPARE(entry_paths(w), QStringList(path));
+    QCOMPARE(w.stage->prompt->text.size(), kMaxScriptBytes);
 }
 
 void TestScripts::openThenSaveKeepsBytes_data()
@@ -332,37 +499,107 @@ void TestScripts::openAnyFile()
 
 void TestScripts::openCancelledOrUnreadableChangesNothing_data()
 {
-    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<Unreadable>("kind");
 
-    QTest::newRow("dialog cancelled") << true;
-    QTest::newRow("file gone after it was chosen") << false;
+    QTest::newRow("dialog cancelled") << Unreadable::Cancelled;
+    QTest::newRow("file gone after it was chosen") << Unreadable::GoneAfterChoice;
+    QTest::newRow("pipe with no writer") << Unreadable::PipeWithoutWriter;
+    QTest::newRow("device without end") << Unreadable::EndlessDevice;
+    QTest::newRow("sparse file one byte over the bound") << Unreadable::OneByteOverTheBound;
+    QTest::newRow("folder put in the file's place") << Unreadable::FolderInItsPlace;
 }
 
 void TestScripts::openCancelledOrUnreadableChangesNothing()
 {
-    QFETCH(bool, cancel);
+    QFETCH(Unreadable, kind);
 
     Main w;
     show(w);
-    const QString path = m_dir->filePath(QStringLiteral("brief.txt"));
-    QVERIFY(write_file(path, "soon gone"));
+    QString path = m_dir->filePath(QStringLiteral("brief.txt"));
+    std::function<void()> on_accept;
+    bool swapped = false;
+    std::optional<PipeRescue> rescue;
+    switch (kind) {
+    case Unreadable::Cancelled:
+        QVERIFY(write_file(path, "never read"));
+        break;
+    case Unreadable::GoneAfterChoice:
+        QVERIFY(write_file(path, "soon gone"));
+        on_accept = [&] { swapped = QFile::remove(path); };
+        break;
+    case Unreadable::PipeWithoutWriter:
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        on_accept = [&] { rescue.emplace(path, std::chrono::seconds(5)); };
+        break;
+    case Unreadable::EndlessDevice:
+        path = QStringLiteral("/dev/zero");
+        if (!QFileInfo(path).exists())
+            QSKIP("this system has no /dev/zero");
+        break;
+    case Unreadable::OneByteOverTheBound: {
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(kMaxScriptBytes + 1));
+        break;
+    }
+    case Unreadable::FolderInItsPlace:
+        QVERIFY(write_file(path, "soon a folder"));
+        on_accept = [&] { swapped = QFile::remove(path) && QDir().mkdir(path); };
+        break;
+    }
     w.stage->prompt->scroll(40);
     const QString before = w.stage->prompt->text;
     const double offset = w.stage->prompt->offset;
     QVERIFY(offset > 0);
 
-    bool removed = false;
-    ModalSteps steps({file_dialog(w, cancel ? QString() : path, nullptr,
-        [&](QFileDialog *) { removed = QFile::remove(path); })});
+    QString chosen;
+    ModalSteps steps({file_dialog(
+        w, kind == Unreadable::Cancelled ? QString() : path, nullptr, [&](QFileDialog *dialog) {
+            chosen = dialog->selectedFiles().value(0);
+            if (on_accept)
+                on_accept();
+        })});
     w.open_script();
 
     QCOMPARE(steps.handled(), 1);
-    QCOMPARE(removed, !cancel);
+    QCOMPARE(chosen, kind == Unreadable::Cancelled ? QString() : path);
+    QCOMPARE(swapped, kind == Unreadable::GoneAfterChoice || kind == Unreadable::FolderInItsPlace);
+    QCOMPARE(rescue.has_value(), kind == Unreadable::PipeWithoutWriter);
+    if (rescue)
+        QVERIFY2(!rescue->came(), "the read waited for a writer to come to the pipe");
     QCOMPARE(steps.unexpected(), 0); // no message
     QVERIFY(w.files.isEmpty());
     QCOMPARE(w.list->count(), 0);
     QCOMPARE(w.stage->prompt->text, before);
     QCOMPARE(w.stage->prompt->offset, offset);
+}
+
+void TestScripts::openReadsUpToTheBound_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("through_link");
+
+    QTest::newRow("file exactly at the bound") << kMaxScriptBytes << false;
+    QTest::newRow("link to a script followed") << qint64 {1000} << true;
+}
+
+void TestScripts::openReadsUpToTheBound()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, through_link);
+
+    Main w;
+    show(w);
+    const QString file = m_dir->filePath(QStringLiteral("speech.txt"));
+    QVERIFY(write_text_file(file, size));
+    const QString chosen = through_link ? m_dir->filePath(QStringLiteral("link.txt")) : file;
+    if (through_link)
+        QVERIFY(QFile::link(file, chosen));
+    ModalSteps steps({file_dialog(w, chosen)});
+    w.open_script();
+
+    QCOMPARE(entry_paths(w), QStringList(chosen));
+    QCOMPARE(w.files.at(0).text.size(), size);
+    QCOMPARE(w.stage->prompt->text, w.files.at(0).text);
 }
 
 void TestScripts::listAndFilesGrowTogether()

@@ -2,28 +2,35 @@
 
 #include <QTest>
 
+#include <string>
+#include <string_view>
+
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <iconv.h>
 #endif
 
-// Away from Windows the ANSI code page is Windows-1252.
+// Away from Windows the ANSI code page is Windows-1252. The reading of the UTF-8 code page is the
+// same on every system.
 class TestAnsiCodepage : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void init();
     void highControlRange_data();
     void highControlRange();
     void wholeTableMatchesSystemConverter();
     void everyByteGivesOneCharacter();
+    void utf8CodePage_data();
+    void utf8CodePage();
 };
 
-void TestAnsiCodepage::initTestCase()
+void TestAnsiCodepage::init()
 {
 #ifdef Q_OS_WIN
-    QSKIP("the ANSI code page is the system's own here");
+    if (qstrcmp(QTest::currentTestFunction(), "utf8CodePage") != 0)
+        QSKIP("the ANSI code page is the system's own here");
 #endif
 }
 
@@ -124,6 +131,53 @@ void TestAnsiCodepage::everyByteGivesOneCharacter()
     QCOMPARE(text.at(256 + 'A'), QChar(u'A'));
     QCOMPARE(text.at(0xE9), QChar(u'\u00E9'));
     QCOMPARE(decode_ansi(QByteArrayView()), QString());
+}
+
+void TestAnsiCodepage::utf8CodePage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<int>>("units");
+
+    // A file lands here when it is not well-formed UTF-8, so these are the rows that matter.
+    QTest::newRow("byte-order mark kept before a fault") << QByteArray(
+        "\xEF\xBB\xBF"
+        "caf\xE9") << QList<int>({0xFEFF, 'c', 'a', 'f', 0xFFFD});
+    QTest::newRow("byte-order mark kept in the middle")
+        << QByteArray("a\xEF\xBB\xBF\xFF") << QList<int>({'a', 0xFEFF, 0xFFFD});
+    QTest::newRow("four-byte sequence cut at the end is one fault")
+        << QByteArray("a\xF0\x9F\x98") << QList<int>({'a', 0xFFFD});
+    QTest::newRow("three-byte sequence cut by a letter is one fault")
+        << QByteArray("\xE2\x82x\xE2") << QList<int>({0xFFFD, 'x', 0xFFFD});
+    QTest::newRow("the byte that ends a cut sequence starts the next")
+        << QByteArray("\xF0\x9F\xC3\xA9") << QList<int>({0xFFFD, 0xE9});
+    QTest::newRow("bytes that never start a sequence, one each")
+        << QByteArray("\x80\xBF\xC0\xC1\xF5\xFF") << QList<int>(6, 0xFFFD);
+    QTest::newRow("overlong forms end at their second byte")
+        << QByteArray("\xC0\xAF\xE0\x80\xAF\xF0\x8F\xBF\xBF")
+        << QList<int>({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD});
+    QTest::newRow("surrogate ends at its second byte")
+        << QByteArray("\xED\xA0\x80") << QList<int>({0xFFFD, 0xFFFD, 0xFFFD});
+    QTest::newRow("above U+10FFFF ends at its second byte")
+        << QByteArray("\xF4\x90\x80\x80") << QList<int>({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD});
+    QTest::newRow("well-formed sequences around faults")
+        << QByteArray("\xC3\xA9\xFF\xE2\x82\xAC\xF4\x8F\xBF\xBF\xF0\x9F\x98\x80")
+        << QList<int>({0xE9, 0xFFFD, 0x20AC, 0xDBFF, 0xDFFF, 0xD83D, 0xDE00});
+    QTest::newRow("line ends and NUL left as they are")
+        << QByteArray("\r\n\0\xE9", 4) << QList<int>({'\r', '\n', 0, 0xFFFD});
+    QTest::newRow("empty") << QByteArray() << QList<int>();
+}
+
+void TestAnsiCodepage::utf8CodePage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<int>, units);
+
+    const std::u16string text =
+        decode_utf8_code_page(std::string_view(bytes.constData(), bytes.size()));
+    QList<int> got;
+    for (const char16_t unit : text)
+        got.append(unit);
+    QCOMPARE(got, units);
 }
 
 QTEST_APPLESS_MAIN(TestAnsiCodepage)
