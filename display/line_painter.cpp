@@ -45,29 +45,42 @@ const QRectF kFixedRange(-(kFixedMax / 2), -(kFixedMax / 2), kFixedMax, kFixedMa
 // which stack without limit.
 bool stays_near_box(char32_t c)
 {
+    if (c < 0x0300) // before the first combining mark
+        return true;
     if (QChar::isMark(c))
         return false;
     if (c >= 0x0600 && c <= 0x0605) // marks that extend under the digits that follow
         return false;
-    return c < 0x0300 || (c >= 0x0370 && c < 0x06DD) || (c > 0x06DD && c < 0x0700)
-        || (c >= 0x0750 && c < 0x0780) || (c >= 0x1E00 && c < 0x2070) || (c >= 0x20A0 && c < 0x20D0)
-        || (c >= 0x2100 && c < 0x2150) || (c >= 0x3000 && c < 0x3100) || (c >= 0x4E00 && c < 0xA000)
-        || (c >= 0xAC00 && c < 0xD7A4) || (c >= 0xFB1D && c < 0xFE00)
-        || (c >= 0xFE70 && c < 0xFFF0);
+    return (c >= 0x0370 && c < 0x06DD) || (c > 0x06DD && c < 0x0700) || (c >= 0x0750 && c < 0x0780)
+        || (c >= 0x1E00 && c < 0x2070) || (c >= 0x20A0 && c < 0x20D0) || (c >= 0x2100 && c < 0x2150)
+        || (c >= 0x3000 && c < 0x3100) || (c >= 0x4E00 && c < 0xA000) || (c >= 0xAC00 && c < 0xD7A4)
+        || (c >= 0xFB1D && c < 0xFE00) || (c >= 0xFE70 && c < 0xFFF0);
+}
+
+// Whether `test` holds for every code point of the line.
+template <typename Test> bool every_code_point(const QString &line, Test test)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        char32_t c = line.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < line.size()
+            && QChar::isLowSurrogate(line.at(i + 1).unicode())) {
+            c = QChar::surrogateToUcs4(char16_t(c), line.at(i + 1).unicode());
+            ++i;
+        }
+        if (!test(c))
+            return false;
+    }
+    return true;
 }
 
 bool can_exceed_box(const QString &line)
 {
-    const QList<uint> code_points = line.toUcs4();
-    return !std::all_of(
-        code_points.begin(), code_points.end(), [](uint c) { return stays_near_box(char32_t(c)); });
+    return !every_code_point(line, stays_near_box);
 }
 
 bool has_unprintable(const QString &line)
 {
-    const QList<uint> code_points = line.toUcs4();
-    return !std::all_of(
-        code_points.begin(), code_points.end(), [](uint c) { return QChar::isPrint(char32_t(c)); });
+    return !every_code_point(line, [](char32_t c) { return QChar::isPrint(c); });
 }
 
 bool takes_shaped_path(const QString &line)
