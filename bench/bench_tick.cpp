@@ -47,6 +47,10 @@ constexpr double kFlatTickRatio = 1.3;
 constexpr double kMinFreshRatio = 50;
 constexpr double kMaxSizeStepUs = 16000;
 constexpr double kMaxLoadUs = 500000;
+constexpr double kLongLineTickRatio = 3;
+
+// One line of a million characters without a space, as from a file opened by mistake.
+constexpr int kLongLineLength = 1000000;
 
 const char *const kWords[] = {"the", "people", "of", "this", "country", "have", "always", "known",
     "that", "hard", "work", "and", "family", "matter", "more", "than", "anything", "else", "we",
@@ -315,6 +319,29 @@ int main(int argc, char **argv)
         report("load", words, results[QStringLiteral("load")][words]);
     }
 
+    // Ticks with the long line held in the middle of the band: only the part of it that shows is
+    // drawn, so a tick costs about what a short script's does.
+    {
+        prompt->set_text(QString(kLongLineLength, u'x'));
+        paint_now();
+        const double middle = prompt->max_offset() / 2;
+        const auto tick = [&] {
+            prompt->offset = middle;
+            w.advance();
+            paint_now();
+        };
+        for (int i = 0; i < 10; ++i)
+            tick();
+        counter.reset();
+        std::vector<double> ticks;
+        for (int i = 0; i < kTicks; ++i) {
+            ticks.push_back(elapsed_us(tick));
+            check_painted("tick_long_line", 1, {prompt, reflection, full});
+        }
+        results[QStringLiteral("tick_long_line")][1] = median(ticks);
+        report("tick_long_line", 1, results[QStringLiteral("tick_long_line")][1]);
+    }
+
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak_rss_mb=%.1f\n", usage.ru_maxrss / 1024.0);
@@ -340,5 +367,11 @@ int main(int argc, char **argv)
         failures.fail(QStringLiteral("load words=100000 median_us=%1 is not under %2")
                           .arg(load, 0, 'f', 0)
                           .arg(kMaxLoadUs, 0, 'f', 0));
+    const double long_line = results[QStringLiteral("tick_long_line")][1];
+    if (long_line > kLongLineTickRatio * tick_short)
+        failures.fail(
+            QStringLiteral("tick_long_line words=1 median_us=%1 is over %2 x tick words=100")
+                .arg(long_line, 0, 'f', 0)
+                .arg(kLongLineTickRatio));
     return failures.count ? 1 : 0;
 }

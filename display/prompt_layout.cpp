@@ -47,12 +47,12 @@ int text_margin(int width)
 }
 
 std::pair<qsizetype, qsizetype> visible_lines(qsizetype count, double first_top, int step,
-    int box_height, double clip_top, double clip_bottom)
+    int box_height, InkReach reach, double clip_top, double clip_bottom)
 {
-    // Rounded outward: a line too many costs nothing visible, one too few would.
-    const double reach = box_height;
-    const double first = std::floor((clip_top - reach - box_height - first_top) / step);
-    const double end = std::ceil((clip_bottom + reach - first_top) / step) + 1;
+    // Line k's ink spans first_top + k * step - reach.above down to that plus box_height +
+    // reach.below. Rounded outward: a line too many costs nothing visible, one too few would.
+    const double first = std::floor((clip_top - reach.below - box_height - first_top) / step);
+    const double end = std::ceil((clip_bottom + reach.above - first_top) / step) + 1;
     if (!(first == first) || !(end == end))
         return {0, count}; // NaN positions draw nothing anywhere, as every line would
     const auto bounded = [count](double k) {

@@ -91,6 +91,12 @@ int PromptView::line_step(double scale) const
 
 QStringList PromptView::wrapped_lines(int width, double scale) const
 {
+    return painted_lines(width, scale)->lines();
+}
+
+std::shared_ptr<const line_painter::PaintedLines> PromptView::painted_lines(
+    int width, double scale) const
+{
     const QFont font = prompt_font(scale);
     for (qsizetype i = 0; i < m_wraps.size(); ++i) {
         WrapEntry &entry = m_wraps[i];
@@ -106,7 +112,9 @@ QStringList PromptView::wrapped_lines(int width, double scale) const
     }
     if (m_wraps.size() >= kKeptWraps)
         m_wraps.resize(kKeptWraps - 1);
-    m_wraps.prepend({text, font, width, prompt_layout::wrap(text, font, width)});
+    m_wraps.prepend({text, font, width,
+        std::make_shared<const line_painter::PaintedLines>(
+            prompt_layout::wrap(text, font, width))});
     return m_wraps.first().lines;
 }
 
@@ -123,39 +131,37 @@ double PromptView::max_offset() const
     return prompt_layout::max_offset(metrics.lines.size(), metrics.step, top, bottom);
 }
 
+line_painter::TextLayer PromptView::text_layer() const
+{
+    const auto [top, bottom] = guide_bounds();
+    const int margin = prompt_layout::text_margin(width());
+    const QFont font = prompt_font();
+    const QFontMetrics fm(font);
+    // Text shows only between the guide lines, a little inside them.
+    const QRectF band(
+        0, top + kBandClipInset, width(), std::max(1, bottom - top - 2 * kBandClipInset));
+    const line_painter::LineBoxes boxes {double(margin),
+        bottom + fm.ascent() + kTextStartBelowBottom - offset, fm.ascent(),
+        double(width() - 2 * margin), fm.height(), line_step()};
+    return {band, 1.0, font, fg, QTransform(), boxes, painted_lines(width() - 2 * margin)};
+}
+
 void PromptView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     p.fillRect(rect(), bg);
 
-    const auto [top, bottom] = guide_bounds();
-    const LayoutMetrics metrics = layout_metrics();
-    const QFont font = prompt_font();
-    const QFontMetrics fm(font);
-
-    // The text band: lines at floating-point heights so slow speeds still move smoothly.
+    // The text band: lines at floating-point heights so slow speeds still move smoothly, and only
+    // those that can show: a long script has thousands outside the band.
+    const line_painter::TextLayer layer = text_layer();
     p.save();
-    const QRectF band(
-        0, top + kBandClipInset, width(), std::max(1, bottom - top - 2 * kBandClipInset));
-    p.setClipRect(band);
-    p.setFont(font);
-    p.setPen(fg);
-    const double first_y = bottom + fm.ascent() + kTextStartBelowBottom - offset;
-    const int usable = width() - 2 * metrics.margin;
-    // Only the lines that can show: a long script has thousands outside the band.
-    const auto [first, end] = prompt_layout::visible_lines(metrics.lines.size(),
-        first_y - fm.ascent(), metrics.step, fm.height(), band.top(), band.bottom());
-    for (qsizetype k = first; k < end; ++k) {
-        const QString &line = metrics.lines.at(k);
-        if (line.isEmpty())
-            continue;
-        const double y = first_y + static_cast<double>(k) * metrics.step;
-        p.drawText(QRectF(metrics.margin, y - fm.ascent(), usable, fm.height()),
-            Qt::AlignHCenter | Qt::AlignVCenter, line);
-    }
+    line_painter::begin(p, layer);
+    const auto [first, end] = line_painter::visible_lines(p, layer);
+    line_painter::draw_lines(p, layer, first, end);
     p.restore();
 
+    const auto [top, bottom] = guide_bounds();
     if (guides) {
         const int edge = std::max(kMinGuideEdge, truncated(width(), kGuideEdgeFraction));
         const double mid = width() / 2.0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display/line_painter.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -7,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -19,9 +22,10 @@ struct LayoutMetrics
 
 // Shows the script word-wrapped in large type, scrolling upward through the reading band
 // between two red guide lines. The whole prompt state lives in the public fields; everything
-// else is derived from them and the widget's size at each call. Wrapped lines are kept for the
-// few (text, font, width) combinations last asked for and reused only while all three still
-// match, so a direct field write or a resize is seen at the next call all the same.
+// else is derived from them and the widget's size at each call. Wrapped lines, with what painting
+// them needs, are kept for the few (text, font, width) combinations last asked for and reused
+// only while all three still match, so a direct field write or a resize is seen at the next call
+// all the same.
 class PromptView : public QWidget
 {
     Q_OBJECT
@@ -48,6 +52,13 @@ public:
     LayoutMetrics layout_metrics() const;
     double max_offset() const;
 
+    // wrapped_lines() with what drawing them needs, kept with them; the reflection draws its
+    // lines through it too.
+    std::shared_ptr<const line_painter::PaintedLines> painted_lines(
+        int width, double scale = 1.0) const;
+    // The text band as the next paint draws it.
+    line_painter::TextLayer text_layer() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -60,7 +71,7 @@ private:
         QString text; // shares the script's buffer while it is unchanged
         QFont font;
         int width;
-        QStringList lines;
+        std::shared_ptr<const line_painter::PaintedLines> lines;
     };
     // Most recently used first: the view's own width and a reflection's are asked every tick.
     mutable QList<WrapEntry> m_wraps;

@@ -1,11 +1,11 @@
 #include "display/reflection_view.h"
 
-#include "display/prompt_layout.h"
 #include "display/prompt_view.h"
 #include "display/stage_geometry.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTransform>
 
 namespace {
 constexpr double kTextScale = 0.48;
@@ -24,45 +24,34 @@ ReflectionView::ReflectionView(PromptView *source_view)
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+line_painter::TextLayer ReflectionView::text_layer() const
+{
+    const QFont font = source->prompt_font(kTextScale);
+    const QFontMetrics fm(font);
+    QColor pen = source->fg;
+    pen.setAlpha(kPenAlpha);
+    const int margin = stage_geometry::reflection_margin(width());
+    const int usable = width() - 2 * margin;
+    // Flipped about the bottom edge: the first line lies lowest and the block sinks as the
+    // prompt above rises.
+    QTransform flip;
+    flip.translate(0, height());
+    flip.scale(1, -kVerticalScale);
+    const line_painter::LineBoxes boxes {double(margin),
+        height() / kVerticalScale + fm.ascent() - kBaselineShift - source->offset * kOffsetFactor,
+        fm.ascent(), double(usable), fm.height(), source->line_step(kTextScale)};
+    // The clip is set before the flip, so it stays in widget pixels.
+    return {QRectF(stage_geometry::reflection_clip(size())), kOpacity, font, pen, flip, boxes,
+        source->painted_lines(usable, kTextScale)};
+}
+
 void ReflectionView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    // Set before the flip, so the clip stays in widget pixels.
-    p.setClipRect(stage_geometry::reflection_clip(size()));
-    p.setOpacity(kOpacity);
-
-    const QFont font = source->prompt_font(kTextScale);
-    const QFontMetrics fm(font);
-    p.setFont(font);
-    QColor pen = source->fg;
-    pen.setAlpha(kPenAlpha);
-    p.setPen(pen);
-
-    const int margin = stage_geometry::reflection_margin(width());
-    const int usable = width() - 2 * margin;
-    const QStringList lines = source->wrapped_lines(usable, kTextScale);
-    const int step = source->line_step(kTextScale);
-
-    // Flipped about the bottom edge: the first line lies lowest and the block sinks as the
-    // prompt above rises.
-    p.save();
-    p.translate(0, height());
-    p.scale(1, -kVerticalScale);
-    const double first_y =
-        height() / kVerticalScale + fm.ascent() - kBaselineShift - source->offset * kOffsetFactor;
-    // Only the lines that can show in the strip, found in the flipped drawing's coordinates.
-    const QRect clip = stage_geometry::reflection_clip(size());
-    const auto [first, end] = prompt_layout::visible_lines(lines.size(), first_y - fm.ascent(),
-        step, fm.height(), (height() - clip.y() - clip.height()) / kVerticalScale,
-        (height() - clip.y()) / kVerticalScale);
-    for (qsizetype k = first; k < end; ++k) {
-        const QString &line = lines.at(k);
-        if (line.isEmpty())
-            continue;
-        const double y = first_y + static_cast<double>(k) * step;
-        p.drawText(QRectF(margin, y - fm.ascent(), usable, fm.height()),
-            Qt::AlignHCenter | Qt::AlignVCenter, line);
-    }
-    p.restore();
+    const line_painter::TextLayer layer = text_layer();
+    line_painter::begin(p, layer);
+    // Only the lines that can show in the strip.
+    const auto [first, end] = line_painter::visible_lines(p, layer);
+    line_painter::draw_lines(p, layer, first, end);
 }

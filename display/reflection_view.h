@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display/line_painter.h"
+
 #include <QWidget>
 
 class PromptView;
@@ -14,6 +16,9 @@ public:
     explicit ReflectionView(PromptView *source);
 
     PromptView *const source; // not owned; outlives the reflection
+
+    // The mirrored text as the next paint draws it.
+    line_painter::TextLayer text_layer() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

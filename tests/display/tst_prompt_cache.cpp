@@ -1,4 +1,5 @@
 #include "display/full_prompt.h"
+#include "display/line_painter.h"
 #include "display/owners.h"
 #include "display/prompt_layout.h"
 #include "display/prompt_view.h"
@@ -13,6 +14,10 @@
 #include <QLayout>
 #include <QPainter>
 #include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -104,6 +109,100 @@ bool has_ink(const QImage &img, QRgb background)
     return false;
 }
 
+// Pixels in which two pictures of the same size differ.
+int differing_pixels(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return n;
+}
+
+// A view's text layer painted as the view paints it, with every line drawn.
+QImage all_lines(const QWidget &view, const line_painter::TextLayer &layer, const QColor &fill)
+{
+    QImage img(view.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    // Like the view's own painter it has no direction: each line takes it from its text.
+    p.fillRect(img.rect(), fill);
+    line_painter::begin(p, layer);
+    line_painter::draw_lines(p, layer, 0, layer.lines->lines().size());
+    return img;
+}
+
+// The same, each line drawn whole with drawText into its box.
+QImage all_lines_whole(
+    const QWidget &view, const line_painter::TextLayer &layer, const QColor &fill)
+{
+    QImage img(view.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.fillRect(img.rect(), fill);
+    line_painter::begin(p, layer);
+    const QStringList &lines = layer.lines->lines();
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        if (!lines.at(k).isEmpty())
+            p.drawText(layer.boxes.box(k), Qt::AlignHCenter | Qt::AlignVCenter, lines.at(k));
+    }
+    return img;
+}
+
+// The offset of `source` at which line k's box, in the layer that `layer_of` makes, is centred
+// in the layer's clip: the box moves in proportion to the offset.
+double centring_offset(
+    PromptView &source, const std::function<line_painter::TextLayer()> &layer_of, qsizetype k)
+{
+    const auto centre = [&](double offset) {
+        source.offset = offset;
+        const line_painter::TextLayer layer = layer_of();
+        return std::pair(
+            layer.transform.mapRect(layer.boxes.box(k)).center().y(), layer.clip.center().y());
+    };
+    const auto [at_zero, target] = centre(0);
+    const double per_unit = (centre(1000).first - at_zero) / 1000;
+    return (target - at_zero) / per_unit;
+}
+
+// A line whose combining marks stack far past its box, between lines of plain words.
+QString stacked_marks(char16_t mark)
+{
+    return QStringLiteral("Words before\nand more words\nH") + QString(30, QChar(mark))
+        + QStringLiteral("\nwords after\nand more\nto the end");
+}
+
+// Positions from 0 to 1 in `count` even steps.
+QList<double> sweep(int count)
+{
+    QList<double> positions;
+    for (int i = 0; i < count; ++i)
+        positions << double(i) / (count - 1);
+    return positions;
+}
+
+// Scripts with the positions, as a fraction of the passage through the view, at which both views
+// must paint the same with their visible lines as with all of them.
+void visible_line_rows()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<QList<double>>("positions");
+
+    QRandomGenerator rng(7);
+    QTest::newRow("long prose at its start, middle and end")
+        << prose(rng, 4000, 10) << 46 << QList<double> {0.01, 0.5, 0.99};
+    for (const int size : {26, 34, 50, 72, 85}) {
+        QTest::addRow("marks stacked below at %d pt", size)
+            << stacked_marks(0x0323) << size << sweep(120);
+        QTest::addRow("marks stacked above at %d pt", size)
+            << stacked_marks(0x0307) << size << sweep(120);
+    }
+}
+
 // Lays the hidden window out at once, as showing it would, so its view has the window's size.
 void resize_window(QMainWindow &w, int width, int height)
 {
@@ -129,10 +228,15 @@ private slots:
     void wrap_equals_measuring_every_candidate();
     void wrap_equals_measuring_a_line_longer_than_a_shaping_run();
     void kept_layout_follows_every_write();
-    void prompt_draws_visible_lines_as_all_data();
-    void prompt_draws_visible_lines_as_all();
-    void reflection_draws_visible_lines_as_all_data();
-    void reflection_draws_visible_lines_as_all();
+    void promptDrawsVisibleLinesAsAll_data();
+    void promptDrawsVisibleLinesAsAll();
+    void reflectionDrawsVisibleLinesAsAll_data();
+    void reflectionDrawsVisibleLinesAsAll();
+    void inkReachCoversWhatDrawTextPaints_data();
+    void inkReachCoversWhatDrawTextPaints();
+    void skippedLinesLieWhollyOutsideTheClip();
+    void overlongLineDrawsAsDrawnWhole_data();
+    void overlongLineDrawsAsDrawnWhole();
 };
 
 void TestPromptCache::wrap_equals_measuring_every_candidate_data()
@@ -272,104 +376,272 @@ void TestPromptCache::kept_layout_follows_every_write()
     }
 }
 
-void TestPromptCache::prompt_draws_visible_lines_as_all_data()
+void TestPromptCache::promptDrawsVisibleLinesAsAll_data()
 {
-    QTest::addColumn<double>("position");
-    QTest::newRow("start") << 0.0;
-    QTest::newRow("middle") << 0.5;
-    QTest::newRow("end") << 1.0;
+    visible_line_rows();
 }
 
-void TestPromptCache::prompt_draws_visible_lines_as_all()
+void TestPromptCache::promptDrawsVisibleLinesAsAll()
 {
-    QFETCH(double, position);
-    QRandomGenerator rng(7);
+    QFETCH(QString, text);
+    QFETCH(int, fontSize);
+    QFETCH(QList<double>, positions);
+    PromptView v;
+    v.resize(502, 295);
+    v.guides = false;
+    v.text = text;
+    v.font_size = fontSize;
+
+    bool ink = false;
+    for (const double position : positions) {
+        v.offset = position * v.max_offset();
+        const QImage all = all_lines(v, v.text_layer(), v.bg);
+        ink = ink || has_ink(all, QColor(v.bg).rgb());
+        const int differ = differing_pixels(pixels(v), all);
+        QVERIFY2(differ == 0,
+            qPrintable(QStringLiteral("%1 pixels differ at offset %2").arg(differ).arg(v.offset)));
+    }
+    QVERIFY(ink);
+}
+
+void TestPromptCache::reflectionDrawsVisibleLinesAsAll_data()
+{
+    visible_line_rows();
+}
+
+void TestPromptCache::reflectionDrawsVisibleLinesAsAll()
+{
+    QFETCH(QString, text);
+    QFETCH(int, fontSize);
+    QFETCH(QList<double>, positions);
+    PromptView source;
+    source.resize(900, 500);
+    source.text = text;
+    source.font_size = fontSize;
+    ReflectionView r(&source);
+    r.resize(397, 46);
+    // The strip shows the script from offset 0 until its last line has sunk through it, at 0.3
+    // of the offset and squashed to 0.23.
+    const line_painter::TextLayer start = r.text_layer();
+    const double passage =
+        (start.lines->lines().size() * start.boxes.step + r.height() / 0.23) / 0.3;
+
+    bool ink = false;
+    for (const double position : positions) {
+        source.offset = position * passage;
+        const QImage all = all_lines(r, r.text_layer(), Qt::transparent);
+        ink = ink || has_ink(all, qRgba(0, 0, 0, 0));
+        const int differ = differing_pixels(pixels(r), all);
+        QVERIFY2(differ == 0,
+            qPrintable(
+                QStringLiteral("%1 pixels differ at offset %2").arg(differ).arg(source.offset)));
+    }
+    QVERIFY(ink);
+}
+
+void TestPromptCache::inkReachCoversWhatDrawTextPaints_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<double>("verticalScale");
+
+    for (const int points : {12, 22, 50, 88}) {
+        for (const double scale : {1.0, -0.23}) {
+            QTest::addRow("marks stacked below at %d pt, scale %g", points, scale)
+                << QStringLiteral("H") + QString(30, QChar(0x0323)) << points << scale;
+            QTest::addRow("marks stacked above at %d pt, scale %g", points, scale)
+                << QStringLiteral("H") + QString(30, QChar(0x0307)) << points << scale;
+            QTest::addRow("marks both ways on every letter at %d pt, scale %g", points, scale)
+                << QStringLiteral("a\u0301\u0301\u0301\u0323\u0323e\u0308\u0308\u0331").repeated(3)
+                << points << scale;
+            QTest::addRow("Tibetan stack at %d pt, scale %g", points, scale) << QStringLiteral(
+                "\u0F40\u0F90\u0FB5\u0FB2\u0F71\u0F74\u0F72\u0F7C") << points << scale;
+        }
+    }
+}
+
+void TestPromptCache::inkReachCoversWhatDrawTextPaints()
+{
+    QFETCH(QString, line);
+    QFETCH(int, points);
+    QFETCH(double, verticalScale);
+
+    const QFont font = prompt_layout::prompt_font(points, 1.0);
+    const QFontMetrics fm(font);
+    // One box in the middle of a picture tall enough for any reach the marks have.
+    QImage img(800, 4000, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.translate(0, img.height() / 2.0);
+    p.scale(1, verticalScale);
+    const line_painter::LineBoxes boxes {
+        20.25, fm.ascent() - fm.height() / 2.0 + 0.37, fm.ascent(), 760, fm.height(), 1};
+    const line_painter::PaintedLines lines({line});
+    const prompt_layout::InkReach reach = lines.ink_reach(p, boxes);
+    lines.draw(p, boxes, 0, 1);
+    const QRectF box = boxes.box(0);
+    const QRectF allowed = p.deviceTransform().mapRect(QRectF(box.left(), box.top() - reach.above,
+        box.width(), box.height() + reach.above + reach.below));
+    p.end();
+
+    int top = img.height();
+    int bottom = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            if (img.pixel(x, y) != qRgb(0, 0, 0)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    QVERIFY(bottom >= 0);
+    QVERIFY2(top >= std::floor(allowed.top()) && bottom + 1 <= std::ceil(allowed.bottom()),
+        qPrintable(QStringLiteral("ink in rows %1 to %2, reach allows %3 to %4")
+                       .arg(top)
+                       .arg(bottom + 1)
+                       .arg(allowed.top())
+                       .arg(allowed.bottom())));
+    // Thirty stacked marks pass the bound that lines of plain letters are given.
+    if (line.startsWith(u'H'))
+        QVERIFY(std::max(reach.above, reach.below) > 2 * fm.height());
+}
+
+void TestPromptCache::skippedLinesLieWhollyOutsideTheClip()
+{
+    // Reaches measured from real lines of stacked marks, beside random ones.
+    QList<prompt_layout::InkReach> reaches;
+    {
+        QImage img(10, 10, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        for (const int points : {8, 46, 120}) {
+            p.setFont(prompt_layout::prompt_font(points, 1.0));
+            const QFontMetrics fm(p.font());
+            const line_painter::LineBoxes boxes {0, 0, fm.ascent(), 500, fm.height(), 1};
+            for (const char16_t mark : {u'\u0323', u'\u0307'}) {
+                const line_painter::PaintedLines lines({"H" + QString(30, QChar(mark))});
+                reaches << lines.ink_reach(p, boxes);
+            }
+        }
+    }
+    QVERIFY(std::any_of(reaches.begin(), reaches.end(),
+        [](prompt_layout::InkReach r) { return r.above > 200 || r.below > 200; }));
+
+    QRandomGenerator rng(31);
+    const auto fraction = [&rng](double scale) { return rng.generateDouble() * scale; };
+    for (int round = 0; round < 20000; ++round) {
+        const bool huge = rng.bounded(8) == 0;
+        const qsizetype count = huge ? qsizetype(rng.bounded(1, 50000000)) : rng.bounded(0, 3000);
+        const int step = 1 + int(rng.bounded(400));
+        const int box = 1 + int(rng.bounded(300));
+        const prompt_layout::InkReach reach = rng.bounded(3) == 0
+            ? reaches.at(rng.bounded(int(reaches.size())))
+            : prompt_layout::InkReach {fraction(rng.bounded(2) ? 3000 : 2), fraction(3000)};
+        const double first_top = huge ? fraction(2e12) - 1e12 : fraction(2e6) - 1e6;
+        const double clip_top = fraction(4000) - 2000;
+        const double clip_bottom = clip_top + fraction(rng.bounded(2) ? 2000 : 1);
+        const auto [first, end] =
+            prompt_layout::visible_lines(count, first_top, step, box, reach, clip_top, clip_bottom);
+        const QByteArray where = QStringLiteral("round %1: %2 lines from %3 every %4, box %5, "
+                                                "reach %6 and %7, clip %8 to %9")
+                                     .arg(round)
+                                     .arg(count)
+                                     .arg(first_top, 0, 'g', 17)
+                                     .arg(step)
+                                     .arg(box)
+                                     .arg(reach.above)
+                                     .arg(reach.below)
+                                     .arg(clip_top, 0, 'g', 17)
+                                     .arg(clip_bottom, 0, 'g', 17)
+                                     .toUtf8();
+        QVERIFY2(0 <= first && first <= end && end <= count, where);
+        // No more lines than can meet the clip, give or take one at each end.
+        QVERIFY2(
+            end - first <= (clip_bottom - clip_top + reach.above + reach.below + box) / step + 3,
+            where);
+
+        const auto outside = [&](qsizetype k) {
+            const double top = first_top + static_cast<double>(k) * step;
+            return top + box + reach.below <= clip_top || top - reach.above >= clip_bottom;
+        };
+        // Lines lie in order, so the skipped ones next to the range stand for all the others.
+        for (qsizetype k = std::max<qsizetype>(0, first - 200); k < first; ++k)
+            QVERIFY2(outside(k), where + " line " + QByteArray::number(k));
+        for (qsizetype k = end; k < std::min(count, end + 200); ++k)
+            QVERIFY2(outside(k), where + " line " + QByteArray::number(k));
+        if (first > 200)
+            QVERIFY2(outside(0), where);
+        if (count - end > 200)
+            QVERIFY2(outside(count - 1), where);
+    }
+}
+
+void TestPromptCache::overlongLineDrawsAsDrawnWhole_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("fontSize");
+
+    const QString plain(20000, u'x');
+    const QString marks = QStringLiteral("a\u0301\u0323e\u0308o\u0302").repeated(3000);
+    const QString arabic = QStringLiteral("السلامعليكم").repeated(2000);
+    for (const int size : {46, 88}) {
+        QTest::addRow("plain letters at %d pt", size) << plain << size;
+        QTest::addRow("letters with marks at %d pt", size) << marks << size;
+        QTest::addRow("Arabic at %d pt", size) << arabic << size;
+    }
+    QTest::newRow("one word over and over")
+        << QStringLiteral("Supercalifragilistic").repeated(1000) << 20;
+    QTest::newRow("marks stacked below its first letter")
+        << QStringLiteral("H") + QString(30, QChar(0x0323)) + QString(20000, u'y') << 50;
+    QTest::newRow("Hebrew") << QStringLiteral("שלוםעולם").repeated(2000) << 46;
+    QTest::newRow("mixed scripts, digits and other fonts")
+        << QStringLiteral("abcשלום123سلام漢字\U0001F600").repeated(800) << 46;
+    QTest::newRow("right-to-left in two fonts")
+        << QStringLiteral("سلام\U0001F600").repeated(1000) << 46;
+    QTest::newRow("NUL characters") << QString(10000, QChar(0)) << 46;
+    QTest::newRow("unprinted characters in two fonts")
+        << QStringLiteral("a\u0000漢\u200D\U0001F600").repeated(2000) << 46;
+    QTest::newRow("wider than fixed-point positions reach") << QString(250000, u'x') << 46;
+}
+
+void TestPromptCache::overlongLineDrawsAsDrawnWhole()
+{
+    QFETCH(QString, line);
+    QFETCH(int, fontSize);
     PromptView v;
     v.resize(900, 500);
     v.guides = false;
-    v.text = prose(rng, 4000, 10);
-    const auto [top, bottom] = v.guide_bounds();
-    // From the first line entering the band to the last one about to leave it.
-    const double band = bottom - top;
-    v.offset = band / 2 + position * (v.max_offset() - 2 * band);
-
-    // Every line drawn, one after the other, as the view would without skipping any.
-    QImage all(v.size(), QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter p(&all);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        p.fillRect(all.rect(), v.bg);
-        const LayoutMetrics m = v.layout_metrics();
-        const QFont font = v.prompt_font();
-        const QFontMetrics fm(font);
-        p.setClipRect(QRectF(0, top + 2, v.width(), std::max(1, bottom - top - 4)));
-        p.setFont(font);
-        p.setPen(v.fg);
-        double y = bottom + fm.ascent() + 8 - v.offset;
-        for (const QString &line : m.lines) {
-            if (!line.isEmpty()) {
-                p.drawText(QRectF(m.margin, y - fm.ascent(), v.width() - 2 * m.margin, fm.height()),
-                    Qt::AlignHCenter | Qt::AlignVCenter, line);
-            }
-            y += m.step;
-        }
-    }
-    QVERIFY(has_ink(all, QColor(v.bg).rgb()));
-    QCOMPARE(pixels(v), all);
-}
-
-void TestPromptCache::reflection_draws_visible_lines_as_all_data()
-{
-    QTest::addColumn<double>("position");
-    QTest::newRow("start") << 0.0;
-    QTest::newRow("middle") << 0.5;
-    QTest::newRow("end") << 1.0;
-}
-
-void TestPromptCache::reflection_draws_visible_lines_as_all()
-{
-    QFETCH(double, position);
-    QRandomGenerator rng(8);
-    PromptView source;
-    source.resize(900, 500);
-    source.text = prose(rng, 4000, 10);
-    ReflectionView r(&source);
+    v.font_size = fontSize;
+    v.text = QStringLiteral("Before\n") + line + QStringLiteral("\nAfter");
+    ReflectionView r(&v);
     r.resize(397, 46);
-    const int margin = stage_geometry::reflection_margin(r.width());
-    const int usable = r.width() - 2 * margin;
-    const QStringList lines = prompt_layout::wrap(
-        source.text, prompt_layout::prompt_font(source.font_size, 0.48), usable);
-    const int step = source.line_step(0.48);
-    // The strip shows line k once the offset is about k steps of its own, slowed by 0.3.
-    const double line = 2 + position * (lines.size() - 4);
-    source.offset = line * step / 0.3;
+    QCOMPARE(v.layout_metrics().lines.size(), 3);
 
-    QImage all(r.size(), QImage::Format_ARGB32_Premultiplied);
-    all.fill(Qt::transparent);
-    {
-        QPainter p(&all);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        p.setClipRect(stage_geometry::reflection_clip(r.size()));
-        p.setOpacity(0.19);
-        const QFont font = source.prompt_font(0.48);
-        const QFontMetrics fm(font);
-        p.setFont(font);
-        QColor pen = source.fg;
-        pen.setAlpha(180);
-        p.setPen(pen);
-        p.translate(0, r.height());
-        p.scale(1, -0.23);
-        double y = r.height() / 0.23 + fm.ascent() - 8 - source.offset * 0.3;
-        for (const QString &l : lines) {
-            if (!l.isEmpty()) {
-                p.drawText(QRectF(margin, y - fm.ascent(), usable, fm.height()),
-                    Qt::AlignHCenter | Qt::AlignVCenter, l);
-            }
-            y += step;
-        }
+    // The long line centred in the band and the strip, and a little off, at fractional offsets.
+    const auto prompt_layer = [&v] { return v.text_layer(); };
+    const auto reflection_layer = [&r] { return r.text_layer(); };
+    const double prompt_centre = centring_offset(v, prompt_layer, 1);
+    const double reflection_centre = centring_offset(v, reflection_layer, 1);
+    for (const double shift : {0.0, 0.37, -9.5, 13.71}) {
+        v.offset = prompt_centre + shift;
+        const QImage prompt_whole = all_lines_whole(v, v.text_layer(), v.bg);
+        QVERIFY(has_ink(prompt_whole, QColor(v.bg).rgb()));
+        int differ = differing_pixels(pixels(v), prompt_whole);
+        QVERIFY2(differ == 0,
+            qPrintable(
+                QStringLiteral("prompt: %1 pixels differ at offset %2").arg(differ).arg(v.offset)));
+
+        v.offset = reflection_centre + shift / 0.3;
+        const QImage reflection_whole = all_lines_whole(r, r.text_layer(), Qt::transparent);
+        QVERIFY(has_ink(reflection_whole, qRgba(0, 0, 0, 0)));
+        differ = differing_pixels(pixels(r), reflection_whole);
+        QVERIFY2(differ == 0,
+            qPrintable(QStringLiteral("reflection: %1 pixels differ at offset %2")
+                           .arg(differ)
+                           .arg(v.offset)));
     }
-    QVERIFY(has_ink(all, qRgba(0, 0, 0, 0)));
-    QCOMPARE(pixels(r), all);
 }
 
 TELEPROMPTER_TEST_MAIN(TestPromptCache)
