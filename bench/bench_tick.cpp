@@ -1,7 +1,7 @@
 // Times what the prompt costs per playback tick, per text size step and per script load, at
-// script lengths from a paragraph to a long speech, with the full-screen window open on a
-// 1920 x 1080 offscreen screen. Prints one line per case and exits non-zero when a target is
-// missed.
+// script lengths from a paragraph to a long speech, and the loads and size steps of Arabic and
+// Hebrew speeches, with the full-screen window open on a 1920 x 1080 offscreen screen. Prints one
+// line per case and exits non-zero when a target is missed.
 
 #include "app/main_window.h"
 #include "display/full_prompt.h"
@@ -48,6 +48,7 @@ constexpr double kMinFreshRatio = 50;
 constexpr double kMaxSizeStepUs = 16000;
 constexpr double kMaxLoadUs = 500000;
 constexpr double kLongLineTickRatio = 3;
+constexpr double kMaxOtherScriptRatio = 3;
 
 // One line of a million characters without a space, as from a file opened by mistake.
 constexpr int kLongLineLength = 1000000;
@@ -90,6 +91,78 @@ QString prose(int words)
                     s += u'.';
                 else if (next(9) == 0)
                     s += u',';
+                if (!(last && (k == sentences - 1 || n == words - 1)))
+                    s += u' ';
+            }
+        }
+        if (n < words)
+            s += QStringLiteral("\n\n");
+    }
+    return s;
+}
+
+// Prose in the right-to-left scripts people prompt in, of real words and the same shape as the
+// English: their loads and text size steps must cost about what English costs.
+const char *const kArabicWords[] = {"في", "من", "على", "إلى", "أن", "هذا", "هذه", "التي", "الذي",
+    "كان", "مع", "عن", "كل", "بين", "قد", "لا", "ما", "هو", "هي", "نحن", "أنا", "الناس", "البلد",
+    "العمل", "الأسرة", "المستقبل", "معا", "أطفالنا", "اليوم", "غدا", "يوم", "جديد", "فرصة", "نصنع",
+    "الفرق", "المدينة", "حيث", "نشأت", "أمي", "علمتني", "ألا", "أستسلم", "عندما", "تصبح", "الأمور",
+    "صعبة", "نؤمن", "يمكننا", "نغير", "العالم", "خطوة", "واحدة", "وقت", "الأصدقاء", "الجيران",
+    "المعلمون", "الممرضات", "العمال", "جميعا", "يستحقون", "الاحترام", "نستمع", "بعضنا", "نتكلم",
+    "بصدق", "شجاعة", "أمل", "قصة", "كيف", "الأعمال", "الصغيرة", "اللطف", "تنمو", "شيء", "أكبر",
+    "أنفسنا", "شكرا", "لحضوركم", "الليلة", "لنتذكر", "أولئك", "الذين", "جاؤوا", "قبلنا", "نحافظ",
+    "الوعد", "حيا", "طويلا", "بعد", "انطفاء", "الأضواء", "الصباح", "يأتي", "مرة", "أخرى", "أكثر",
+    "إشراقا", "الشعب", "دائما", "يعرف"};
+const char *const kHebrewWords[] = {"העם", "של", "המדינה", "הזאת", "תמיד", "ידע", "כי", "עבודה",
+    "קשה", "ומשפחה", "חשובות", "יותר", "מכל", "דבר", "אחר", "אנחנו", "נבנה", "עתיד", "טוב", "ביחד",
+    "בשביל", "ילדינו", "היום", "מחר", "כל", "יום", "הוא", "הזדמנות", "חדשה", "לעשות", "הבדל",
+    "בעיר", "שבה", "גדלתי", "אמי", "לימדה", "אותי", "לעולם", "לא", "לוותר", "כאשר", "הדברים",
+    "נעשים", "קשים", "אתם", "מאמינים", "שאפשר", "לשנות", "את", "העולם", "צעד", "אחד", "בכל", "פעם",
+    "חברים", "שכנים", "מורים", "אחיות", "עובדים", "כולם", "ראויים", "לכבוד", "להקשיב", "זה", "לזה",
+    "לדבר", "ביושר", "אומץ", "ותקווה", "סיפור", "על", "איך", "מעשים", "קטנים", "חסד", "צומחים",
+    "למשהו", "גדול", "מאיתנו", "תודה", "שבאתם", "הערב", "בואו", "נזכור", "אלה", "שבאו", "לפנינו",
+    "נשמור", "ההבטחה", "בחיים", "הרבה", "אחרי", "שהאורות", "כבים", "והבוקר", "מגיע", "שוב", "בהיר"};
+
+struct Language
+{
+    const char *suffix;
+    QStringList words;
+    QString comma;
+};
+
+QList<Language> other_languages()
+{
+    const auto list = [](const auto &words) {
+        QStringList l;
+        for (const char *word : words)
+            l.append(QString::fromUtf8(word));
+        return l;
+    };
+    return {{"ar", list(kArabicWords), QStringLiteral("\u060C")},
+        {"he", list(kHebrewWords), QStringLiteral(",")}};
+}
+
+// Prose as prose() makes it, of `language`'s words.
+QString prose_in(const Language &language, int words)
+{
+    quint32 state = 12345;
+    const auto next = [&state](quint32 bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    QString s;
+    int n = 0;
+    while (n < words) {
+        const int sentences = 3 + int(next(4));
+        for (int k = 0; k < sentences && n < words; ++k) {
+            const int length = 6 + int(next(13));
+            for (int i = 0; i < length && n < words; ++i, ++n) {
+                s += language.words.at(int(next(quint32(language.words.size()))));
+                const bool last = i == length - 1 || n == words - 1;
+                if (last)
+                    s += u'.';
+                else if (next(9) == 0)
+                    s += language.comma;
                 if (!(last && (k == sentences - 1 || n == words - 1)))
                     s += u' ';
             }
@@ -342,6 +415,44 @@ int main(int argc, char **argv)
         report("tick_long_line", 1, results[QStringLiteral("tick_long_line")][1]);
     }
 
+    // Loads and text size steps in the right-to-left scripts, at the length of a long speech.
+    constexpr int kOtherScriptWords = 10000;
+    const QList<Language> languages = other_languages();
+    for (const Language &language : languages) {
+        const QString script = prose_in(language, kOtherScriptWords);
+        const QByteArray load_name = QByteArray("load_") + language.suffix;
+        const QByteArray step_name = QByteArray("size_step_") + language.suffix;
+        std::vector<double> loads;
+        for (int i = 0; i < kLoads; ++i) {
+            const QString text = script + QStringLiteral(" %1.").arg(i);
+            counter.reset();
+            loads.push_back(elapsed_us([&] {
+                prompt->set_text(text);
+                paint_now();
+            }));
+            check_painted(load_name.constData(), kOtherScriptWords, {prompt, reflection});
+        }
+        prompt->set_text(script);
+        paint_now();
+        std::vector<double> steps;
+        for (int i = 1; i <= kSizeSteps; ++i) {
+            const int size = 46 + i;
+            steps.push_back(elapsed_us([&] {
+                w.size->setValue(size);
+                paint_now();
+            }));
+            check_painted(step_name.constData(), kOtherScriptWords, {prompt, reflection, full});
+        }
+        w.size->setValue(46);
+        paint_now();
+        results[QString::fromLatin1(load_name)][kOtherScriptWords] = median(loads);
+        results[QString::fromLatin1(step_name)][kOtherScriptWords] = median(steps);
+        report(step_name.constData(), kOtherScriptWords,
+            results[QString::fromLatin1(step_name)][kOtherScriptWords]);
+        report(load_name.constData(), kOtherScriptWords,
+            results[QString::fromLatin1(load_name)][kOtherScriptWords]);
+    }
+
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak_rss_mb=%.1f\n", usage.ru_maxrss / 1024.0);
@@ -373,5 +484,19 @@ int main(int argc, char **argv)
             QStringLiteral("tick_long_line words=1 median_us=%1 is over %2 x tick words=100")
                 .arg(long_line, 0, 'f', 0)
                 .arg(kLongLineTickRatio));
+    for (const Language &language : languages) {
+        for (const char *name : {"load", "size_step"}) {
+            const QString own = QStringLiteral("%1_%2").arg(QLatin1String(name), language.suffix);
+            const double english = results[QLatin1String(name)][kOtherScriptWords];
+            const double figure = results[own][kOtherScriptWords];
+            if (figure > kMaxOtherScriptRatio * english)
+                failures.fail(QStringLiteral("%1 words=%2 median_us=%3 is over %4 x %5 words=%2")
+                                  .arg(own)
+                                  .arg(kOtherScriptWords)
+                                  .arg(figure, 0, 'f', 0)
+                                  .arg(kMaxOtherScriptRatio)
+                                  .arg(QLatin1String(name)));
+        }
+    }
     return failures.count ? 1 : 0;
 }

@@ -1,21 +1,24 @@
 #include "display/word_wrap.h"
 
+#include "display/space_shaping.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 namespace prompt_layout {
 
 namespace {
 constexpr int kMinWrapWidth = 20;
 
-// Pixels on either side of the wrap width within which a line's summed width is checked by
-// measuring the line whole.
-constexpr int kSureMargin = 1;
 // Longer words are always measured as part of their line.
 constexpr qsizetype kMaxSummedWordLength = 200;
 // Different words remembered for one font.
@@ -23,8 +26,6 @@ constexpr qsizetype kMaxRememberedWords = 200000;
 // The toolkit shapes text in runs of at most 4096 characters and loses the kerning where it cuts
 // one, so a line near that long is measured whole, as its definition does.
 constexpr qsizetype kMaxSummedLineLength = 4000;
-// Words checked against their neighbouring spaces in one measurement.
-constexpr qsizetype kCheckedTogether = 16;
 
 // Text advances in 1/64 pixel, the fixed-point unit the font metrics add up in.
 qint64 fixed_advance(const QFontMetricsF &fm, QStringView s)
@@ -38,122 +39,15 @@ int rounded_fixed(qint64 fixed)
     return static_cast<int>((fixed + 32) >> 6);
 }
 
-// Characters whose glyphs are shaped alike whatever words stand beside them: the European
-// alphabets, digits and common punctuation, without combining marks, controls or scripts that
-// join or reorder.
-bool is_plain_char(char16_t c)
+QString joined(const QString &line, QStringView word)
 {
-    if (c >= 0x21 && c <= 0x7E)
-        return true;
-    if (c >= 0xA1 && c <= 0x2FF)
-        return c != 0xAD;
-    if (c >= 0x370 && c <= 0x52F)
-        return !(c >= 0x483 && c <= 0x489) && QChar::category(c) != QChar::Other_NotAssigned;
-    return (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E)
-        || (c >= 0x20A0 && c <= 0x20C0);
+    QString candidate;
+    candidate.reserve(line.size() + 1 + word.size());
+    candidate += line;
+    candidate += u' ';
+    candidate += word;
+    return candidate;
 }
-
-struct WordWidth
-{
-    qint64 width; // 1/64 pixel
-    // The one script of the word's letters (Common without letters), or Unknown when the word's
-    // width in a line may differ from its width alone.
-    QChar::Script script;
-};
-
-// Which characters the font itself draws. Others come from fallback fonts, which Qt loads on
-// first use; a measurement made while one loads can differ from later ones.
-class PrimaryGlyphs
-{
-public:
-    explicit PrimaryGlyphs(const QFont &font)
-        : m_raw(QRawFont::fromFont(font))
-    { }
-    bool has(QChar c) const
-    {
-        auto found = m_known.constFind(c.unicode());
-        if (found == m_known.constEnd())
-            found = m_known.insert(c.unicode(), m_raw.isValid() && m_raw.supportsCharacter(c));
-        return *found;
-    }
-
-private:
-    QRawFont m_raw;
-    mutable QHash<char16_t, bool> m_known;
-};
-
-// The word's width alone; its script is Unknown when the word is not plain.
-WordWidth measure_alone(const QFontMetricsF &fm, const PrimaryGlyphs &glyphs, QStringView word)
-{
-    QChar::Script script = QChar::Script_Common;
-    bool plain = word.size() <= kMaxSummedWordLength;
-    for (qsizetype i = 0; plain && i < word.size(); ++i) {
-        const QChar c = word[i];
-        plain = is_plain_char(c.unicode()) && glyphs.has(c);
-        const QChar::Script s = c.script();
-        if (!plain || s <= QChar::Script_Common)
-            continue;
-        if (script == QChar::Script_Common)
-            script = s;
-        else
-            plain = s == script;
-    }
-    if (!plain)
-        return {0, QChar::Script_Unknown};
-    return {fixed_advance(fm, word), script};
-}
-
-// The words between spaces, each with a space on either side: " a  b  c ". Measured whole, it is
-// as wide as its words and two spaces each unless the font kerns one of them against a space.
-QString spaced(const QList<QStringView> &words)
-{
-    QString s;
-    for (const QStringView word : words) {
-        s += u' ';
-        s += word;
-        s += u' ';
-    }
-    return s;
-}
-
-// Word widths measured for the last few fonts, kept across wraps: the prompt and the full-screen
-// view wrap the same script in the same font, and a reflection or a new script reuses most words.
-// A table is used only for the very font (request and resolved family) it was measured in.
-class WordWidths
-{
-public:
-    explicit WordWidths(const QFont &font)
-        : m_key(font.key() + u'|' + QFontInfo(font).family())
-    {
-        QList<Table> &tables = kept();
-        for (qsizetype i = 0; i < tables.size(); ++i) {
-            if (tables[i].key == m_key) {
-                tables.move(i, 0);
-                return;
-            }
-        }
-        if (tables.size() >= kKeptFonts)
-            tables.removeLast();
-        tables.prepend({m_key, {}});
-    }
-
-    // The table of this font; valid until the next WordWidths is made.
-    QHash<QString, WordWidth> &table() { return kept().first().words; }
-
-private:
-    static constexpr qsizetype kKeptFonts = 4;
-    struct Table
-    {
-        QString key;
-        QHash<QString, WordWidth> words;
-    };
-    static QList<Table> &kept()
-    {
-        static QList<Table> tables;
-        return tables;
-    }
-    QString m_key;
-};
 
 // Calls f(word) for each word of `paragraph`, in order.
 template <typename F> void for_each_word(QStringView paragraph, F f)
@@ -172,72 +66,426 @@ template <typename F> void for_each_word(QStringView paragraph, F f)
     }
 }
 
-// The width and script of every word of `paragraphs`, from `measured` where it has them; the
-// words it lacks are measured and added to it.
-QHash<QStringView, WordWidth> word_widths(const QList<QStringView> &paragraphs, const QFont &font,
-    qint64 space, QHash<QString, WordWidth> &measured)
+// The greedy rule, the one place that builds lines: a word goes on the current line when the
+// line is empty or `fit` finds the line with it at most as wide as the wrap width. `fit` offers
+// start(word), told of each word that begins a line, and fits(line, word), which when true
+// takes the word onto the line.
+template <typename Fit> QStringList greedy_lines(const QString &text, Fit &fit)
 {
-    const QFontMetricsF fm(font);
-    const PrimaryGlyphs glyphs(font);
-    // A speech has far fewer different words; text made of nothing but different ones only
-    // starts the table afresh.
-    if (measured.size() > kMaxRememberedWords)
-        measured.clear();
-    QHash<QStringView, WordWidth> known;
-    // Plain words measured alone whose neighbourhood with spaces is still to be checked, by
-    // script: words of one script are checked together, in a few long measurements.
-    QHash<int, QList<QStringView>> unchecked;
-    for (const QStringView paragraph : paragraphs) {
+    QStringList lines;
+    for (const QStringView paragraph : QStringView(text).split(u'\n')) {
+        QString current;
         for_each_word(paragraph, [&](QStringView word) {
-            if (known.contains(word))
-                return;
-            const auto before = measured.constFind(word.toString());
-            if (before != measured.constEnd()) {
-                known.insert(word, *before);
+            if (!current.isEmpty() && fit.fits(current, word)) {
+                current += u' ';
+                current += word;
                 return;
             }
-            const WordWidth w = measure_alone(fm, glyphs, word);
-            known.insert(word, w);
-            if (w.script == QChar::Script_Unknown)
-                measured.insert(word.toString(), w);
-            else
-                unchecked[w.script].append(word);
+            if (!current.isEmpty())
+                lines.append(std::move(current));
+            fit.start(word);
+            current = word.toString();
         });
+        lines.append(std::move(current));
     }
-    // Two spaces in a row must add up too, or words are checked one by one.
-    const qsizetype batch =
-        fixed_advance(fm, QStringLiteral("  ")) == 2 * space ? kCheckedTogether : 1;
-    const auto adds_up = [&](const QList<QStringView> &words) {
-        qint64 expected = 0;
-        for (const QStringView word : words)
-            expected += known.value(word).width + 2 * space;
-        return fixed_advance(fm, spaced(words)) == expected;
-    };
-    for (const QList<QStringView> &words : std::as_const(unchecked)) {
-        for (qsizetype from = 0; from < words.size(); from += batch) {
-            const QList<QStringView> group = words.mid(from, batch);
-            const bool group_adds_up = adds_up(group);
-            for (const QStringView word : group) {
-                WordWidth &w = known[word];
-                // A font that kerns the word against a space would make the sum wrong.
-                if (!group_adds_up && (group.size() == 1 || !adds_up({word})))
-                    w.script = QChar::Script_Unknown;
-                measured.insert(word.toString(), w);
-            }
-        }
-    }
-    return known;
+    return lines;
 }
 
-QString joined(const QString &line, QStringView word)
+// The definition: every candidate line measured whole.
+class MeasuredFit
 {
-    QString candidate;
-    candidate.reserve(line.size() + 1 + word.size());
-    candidate += line;
-    candidate += u' ';
-    candidate += word;
-    return candidate;
+public:
+    MeasuredFit(const QFont &font, int maxw)
+        : m_fm(font)
+        , m_maxw(maxw)
+    { }
+    void start(QStringView) { }
+    bool fits(const QString &line, QStringView word) const
+    {
+        return m_fm.horizontalAdvance(joined(line, word)) <= m_maxw;
+    }
+
+private:
+    QFontMetrics m_fm;
+    int m_maxw;
+};
+
+// Words whose widths add up on a line are of one kind: one script and one direction.
+using Kind = quint32;
+constexpr Kind kMeasuredWhole = ~Kind(0);
+
+Kind kind_of(QChar::Script script, bool rtl)
+{
+    return Kind(script) << 1 | Kind(rtl);
 }
+
+QChar::Script script_of(Kind kind)
+{
+    return QChar::Script(kind >> 1);
+}
+
+struct WordWidth
+{
+    qint64 width = 0; // 1/64 pixel
+    // The kind of the line the word's width alone adds up in, or kMeasuredWhole.
+    Kind kind = kMeasuredWhole;
+};
+
+// The words whose width in a line can differ from their width alone whatever the font, and
+// otherwise the one script and the direction of the lines their width adds up in.
+//
+// The toolkit breaks a line into runs of one script and one bidi level, and shapes each run
+// on its own. A word may be summed only where its runs inside a line are the ones it has alone:
+// - one script besides Common and Inherited: the toolkit gives those the script of the run
+//   they stand in, so a word of them alone is only summed with other such words;
+// - one direction, from its first strong character, the same for the whole line, since the
+//   paragraph direction comes from the line's first strong character: a left-to-right word
+//   holds no right-to-left letter and no Arabic digit, which counts as right-to-left beside
+//   neutral characters; a right-to-left word holds no left-to-right letter and no European
+//   digit before its first letter, which would turn Arabic after an Arabic word;
+// - nothing that behaves otherwise at the edge of a run: no control, format character (but a
+//   joiner or non-joiner inside the word), object replacement, unassigned or private-use code
+//   point or lone surrogate, and no combining mark to begin it (alone it has no base; after a
+//   space it would take the space as one).
+struct WordShape
+{
+    bool summable = false;
+    QChar::Script script = QChar::Script_Common;
+    bool rtl = false;
+};
+
+WordShape shape_of(QStringView word)
+{
+    if (word.size() > kMaxSummedWordLength)
+        return {};
+    QChar::Script script = QChar::Script_Common;
+    bool strong = false;
+    bool has_ltr = false;
+    bool has_rtl = false;
+    bool has_arabic_digit = false;
+    bool digit_before_strong = false;
+    const qsizetype n = word.size();
+    for (qsizetype i = 0; i < n;) {
+        char32_t c = word[i].unicode();
+        qsizetype length = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && word[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(word[i], word[i + 1]);
+            length = 2;
+        }
+        const bool first = i == 0;
+        const bool last = i + length == n;
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Surrogate:
+        case QChar::Other_NotAssigned:
+        case QChar::Other_PrivateUse:
+            return {};
+        case QChar::Other_Format:
+            if (first || last || (c != 0x200C && c != 0x200D))
+                return {};
+            break;
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            if (first)
+                return {};
+            break;
+        default:
+            break;
+        }
+        if (c == QChar::ObjectReplacementCharacter)
+            return {};
+        const QChar::Script s = QChar::script(c);
+        if (s == QChar::Script_Unknown)
+            return {};
+        if (s > QChar::Script_Common) {
+            if (script == QChar::Script_Common)
+                script = s;
+            else if (s != script)
+                return {};
+        }
+        switch (QChar::direction(c)) {
+        case QChar::DirL:
+            has_ltr = true;
+            strong = true;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+            has_rtl = true;
+            strong = true;
+            break;
+        case QChar::DirEN:
+            digit_before_strong = digit_before_strong || !strong;
+            break;
+        case QChar::DirAN:
+            has_arabic_digit = true;
+            break;
+        default:
+            break;
+        }
+        i += length;
+    }
+    if (has_ltr && has_rtl)
+        return {};
+    if (has_rtl ? digit_before_strong : has_arabic_digit)
+        return {};
+    return {true, script, has_rtl};
+}
+
+// Fonts whose letter or word spacing, capitals or unshaped text the toolkit lays out by rules
+// of its own; their lines are always measured whole.
+bool shaped_plainly(const QFont &font)
+{
+    return font.letterSpacing() == 0 && font.wordSpacing() == 0
+        && font.capitalization() == QFont::MixedCase
+        && !(font.styleStrategy() & QFont::PreferNoShaping);
+}
+
+// Word widths measured for the last few fonts, kept across wraps: the prompt and the full-screen
+// view wrap the same script in the same font, and a reflection or a new script reuses most words.
+// A table is used only for the very font it was measured in.
+struct WordTable
+{
+    QString key;
+    QHash<QString, WordWidth> words;
+    // The advance of the space on a line of each kind.
+    QHash<Kind, qint64> spaces;
+    // The font each script's runs were shaped in, as measured.
+    QHash<int, QString> fonts;
+    int generation = 0;
+
+    void clear()
+    {
+        words.clear();
+        spaces.clear();
+        fonts.clear();
+        ++generation;
+    }
+};
+
+QString table_key(const QFont &font)
+{
+    const QFontInfo resolved(font);
+    return font.key() + u'|' + font.families().join(u',') + u'|' + QString::number(font.kerning())
+        + QString::number(font.hintingPreference()) + u'|' + resolved.family() + u'|'
+        + QString::number(resolved.pixelSize());
+}
+
+std::shared_ptr<WordTable> table_for(const QFont &font)
+{
+    constexpr qsizetype kKeptFonts = 4;
+    static QList<std::shared_ptr<WordTable>> kept;
+    const QString key = table_key(font);
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept[i]->key == key) {
+            kept.move(i, 0);
+            return kept.first();
+        }
+    }
+    if (kept.size() >= kKeptFonts)
+        kept.removeLast();
+    kept.prepend(std::make_shared<WordTable>());
+    kept.first()->key = key;
+    return kept.first();
+}
+
+// The font the toolkit shapes a script's runs in: the one its space comes from, found by laying
+// out a character of the script and a space.
+QRawFont run_font(const QFont &font, char32_t of_script)
+{
+    const QString probe = QString::fromUcs4(&of_script, 1) + u' ';
+    QTextLayout layout(probe, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(int(probe.size()));
+    layout.endLayout();
+    const QList<QGlyphRun> runs = line.glyphRuns(int(probe.size()) - 1, 1);
+    if (runs.size() != 1)
+        return {};
+    // A font without tables (the toolkit's stand-in boxes among them) can't be checked.
+    const QRawFont raw = runs.first().rawFont();
+    return raw.isValid() && !raw.fontTable("cmap").isEmpty() ? raw : QRawFont();
+}
+
+// A script's run font with what its tables allow, for one wrap.
+struct RunFont
+{
+    QRawFont raw;
+    const space_shaping::Facts *facts = nullptr;
+    QHash<char32_t, bool> drawn;
+
+    // Characters the run font lacks come from fallback fonts, shaped apart and loaded on first
+    // use; a measurement made while one loads can differ from later ones.
+    bool draws(char32_t c)
+    {
+        auto found = drawn.constFind(c);
+        if (found == drawn.constEnd())
+            found = drawn.insert(c, raw.supportsCharacter(c));
+        return *found;
+    }
+};
+
+// The widths of words in one font, for one wrap: from the font's table where it has them, else
+// measured and added to it.
+class WordWidths
+{
+public:
+    explicit WordWidths(const QFont &font)
+        : m_font(font)
+        , m_fm(font)
+        , m_plain(shaped_plainly(font))
+        , m_kept(table_for(font))
+        , m_table(*m_kept)
+    {
+        // A speech has far fewer different words; text made of nothing but different ones only
+        // starts the table afresh.
+        if (m_table.words.size() > kMaxRememberedWords)
+            m_table.clear();
+    }
+
+    WordWidth of(QStringView word)
+    {
+        const auto known = m_known.constFind(word);
+        if (known != m_known.constEnd())
+            return *known;
+        const QString key = word.toString();
+        WordWidth w;
+        const auto kept = m_table.words.constFind(key);
+        if (kept != m_table.words.constEnd()) {
+            w = *kept;
+            // Kept widths hold only while the script's runs are shaped in the same font, which
+            // a font added to the system could change.
+            const int generation = m_table.generation;
+            if (w.kind != kMeasuredWhole
+                && (!run_font_for(script_of(w.kind), word) || generation != m_table.generation))
+                w = measure(word);
+        } else {
+            w = measure(word);
+        }
+        m_table.words.insert(key, w);
+        m_known.insert(word, w);
+        return w;
+    }
+
+    // The advance of the space on a line of `kind` words, whose first word is `first`. A word
+    // of a font that passed the table check shapes the same with a space after it.
+    qint64 space(Kind kind, QStringView first)
+    {
+        auto found = m_table.spaces.constFind(kind);
+        if (found == m_table.spaces.constEnd()) {
+            const qint64 with_space = fixed_advance(m_fm, first.toString() + u' ');
+            found = m_table.spaces.insert(kind, with_space - of(first).width);
+        }
+        return *found;
+    }
+
+private:
+    WordWidth measure(QStringView word)
+    {
+        const WordShape shape = shape_of(word);
+        if (!m_plain || !shape.summable)
+            return {};
+        RunFont *run = run_font_for(shape.script, word);
+        if (!run)
+            return {};
+        for (const char32_t c : word.toUcs4()) {
+            if (!run->draws(c))
+                return {};
+        }
+        switch (run->facts->reach()) {
+        case space_shaping::Reach::Any:
+            return {};
+        case space_shaping::Reach::SomeWords:
+            if (run->facts->takes_part(run->raw, word))
+                return {};
+            break;
+        case space_shaping::Reach::None:
+            break;
+        }
+        return {fixed_advance(m_fm, word), kind_of(shape.script, shape.rtl)};
+    }
+
+    // The run font of `script`, found once per wrap from a character of it in `word`; when it
+    // is not the font the table was measured in, the table starts afresh.
+    RunFont *run_font_for(QChar::Script script, QStringView word)
+    {
+        auto found = m_runs.find(script);
+        if (found == m_runs.end()) {
+            char32_t of_script = 0;
+            for (const char32_t c : word.toUcs4()) {
+                if (script == QChar::Script_Common || QChar::script(c) == script) {
+                    of_script = c;
+                    break;
+                }
+            }
+            RunFont run;
+            run.raw = run_font(m_font, of_script);
+            if (run.raw.isValid()) {
+                run.facts = &space_shaping::facts(run.raw, script, m_font.kerning());
+                const QString identity = space_shaping::identity(run.raw);
+                const auto measured = m_table.fonts.constFind(script);
+                if (measured != m_table.fonts.constEnd() && *measured != identity)
+                    m_table.clear();
+                m_table.fonts.insert(script, identity);
+            }
+            found = m_runs.emplace(script, std::move(run)).first;
+        }
+        return found->second.facts ? &found->second : nullptr;
+    }
+
+    QFont m_font;
+    QFontMetricsF m_fm;
+    bool m_plain;
+    std::shared_ptr<WordTable> m_kept;
+    WordTable &m_table;
+    QHash<QStringView, WordWidth> m_known;
+    std::unordered_map<int, RunFont> m_runs;
+};
+
+// The wrap's own rule for a fit: while every word on the line is of one kind whose widths add
+// up, the line's width is their sum with the spaces between, exactly; otherwise, and for lines
+// near the toolkit's run length, the candidate is measured whole.
+class SummedFit
+{
+public:
+    SummedFit(const QFont &font, int maxw)
+        : m_widths(font)
+        , m_fm(font)
+        , m_maxw(maxw)
+    { }
+
+    void start(QStringView word)
+    {
+        const WordWidth w = m_widths.of(word);
+        m_first = word;
+        m_kind = w.kind;
+        m_sum = w.width;
+    }
+
+    bool fits(const QString &line, QStringView word)
+    {
+        if (m_kind != kMeasuredWhole) {
+            const WordWidth w = m_widths.of(word);
+            if (w.kind == m_kind && line.size() + 1 + word.size() < kMaxSummedLineLength) {
+                const qint64 sum = m_sum + m_widths.space(m_kind, m_first) + w.width;
+                if (rounded_fixed(sum) > m_maxw)
+                    return false;
+                m_sum = sum;
+                return true;
+            }
+            m_kind = kMeasuredWhole;
+        }
+        return m_fm.horizontalAdvance(joined(line, word)) <= m_maxw;
+    }
+
+private:
+    WordWidths m_widths;
+    QFontMetrics m_fm;
+    int m_maxw;
+    QStringView m_first;
+    Kind m_kind = kMeasuredWhole;
+    qint64 m_sum = 0;
+};
 } // namespace
 
 bool is_word_space(QChar c)
@@ -248,79 +496,19 @@ bool is_word_space(QChar c)
 
 QStringList wrap(const QString &text, const QFont &font, int width)
 {
-    const QFontMetrics fm(font);
-    const QFontMetricsF fmf(font);
-    const int maxw = std::max(kMinWrapWidth, width);
-    const qint64 space = fixed_advance(fmf, QStringLiteral(" "));
-    WordWidths remembered(font);
-    const QList<QStringView> paragraphs = QStringView(text).split(u'\n');
-    const QHash<QStringView, WordWidth> known =
-        word_widths(paragraphs, font, space, remembered.table());
-    QStringList lines;
-    for (const QStringView paragraph : paragraphs) {
-        QString current;
-        // While every word on the current line adds up, `sum` is the line's exact width in
-        // 1/64 pixel and `script` the one script its words share.
-        bool additive = false;
-        qint64 sum = 0;
-        QChar::Script script = QChar::Script_Unknown;
-        const auto start_line = [&](QStringView word, const WordWidth &w) {
-            current = word.toString();
-            additive = w.script != QChar::Script_Unknown;
-            sum = w.width;
-            script = w.script;
-        };
-        for_each_word(paragraph, [&](QStringView word) {
-            const WordWidth w = known.value(word);
-            if (current.isEmpty()) {
-                start_line(word, w);
-                return;
-            }
-            additive = additive && w.script == script;
-            sum += space + w.width;
-            const int estimate = rounded_fixed(sum);
-            // The sum decides only when it is clearly on one side of the width; otherwise the
-            // candidate is measured whole.
-            const bool sure = additive && current.size() + 1 + word.size() < kMaxSummedLineLength
-                && (estimate < maxw - kSureMargin || estimate > maxw + kSureMargin);
-            const bool fits =
-                sure ? estimate <= maxw : fm.horizontalAdvance(joined(current, word)) <= maxw;
-            if (fits) {
-                current += u' ';
-                current += word;
-            } else {
-                lines.append(std::move(current));
-                start_line(word, w);
-            }
-        });
-        lines.append(std::move(current));
-    }
-    return lines;
+    SummedFit fit(font, std::max(kMinWrapWidth, width));
+    return greedy_lines(text, fit);
 }
 
 QStringList wrap_measured(const QString &text, const QFont &font, int width)
 {
-    const QFontMetrics fm(font);
-    const int maxw = std::max(kMinWrapWidth, width);
-    QStringList lines;
-    for (const QStringView paragraph : QStringView(text).split(u'\n')) {
-        QString current;
-        for_each_word(paragraph, [&](QStringView word) {
-            if (current.isEmpty()) {
-                current = word.toString();
-                return;
-            }
-            QString candidate = joined(current, word);
-            if (fm.horizontalAdvance(candidate) <= maxw) {
-                current = std::move(candidate);
-            } else {
-                lines.append(std::move(current));
-                current = word.toString();
-            }
-        });
-        lines.append(std::move(current));
-    }
-    return lines;
+    MeasuredFit fit(font, std::max(kMinWrapWidth, width));
+    return greedy_lines(text, fit);
+}
+
+bool word_width_adds_up(const QFont &font, QStringView word)
+{
+    return WordWidths(font).of(word).kind != kMeasuredWhole;
 }
 
 } // namespace prompt_layout

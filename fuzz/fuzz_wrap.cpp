@@ -1,8 +1,9 @@
 // The word wrap takes any script text at any view width and scale. The first bytes of an input
 // choose the width, the scale, the font size and the text's encoding; the rest is the text.
-// Checked: no crash; at least one line per paragraph; the lines of each paragraph hold exactly
-// its words in order, one space apart; a line ends only where its next word would not fit; and
-// only a single word may be wider than the width.
+// Checked: no crash; the lines are those of the wrap's definition, every candidate measured
+// whole; at least one line per paragraph; the lines of each paragraph hold exactly its words in
+// order, one space apart; a line ends only where its next word would not fit; and only a single
+// word may be wider than the width.
 #include "display/prompt_layout.h"
 #include "display/word_wrap.h"
 
@@ -97,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fm.horizontalAdvance(text);
 
     const QStringList lines = prompt_layout::wrap(text, font, width);
+    if (lines != prompt_layout::wrap_measured(text, font, width))
+        fail("not the lines of the definition", lines.join(u'|'), width, font_size, scale);
 
     const qsizetype paragraph_count = text.count(u'\n') + 1;
     if (lines.size() < paragraph_count)

@@ -20,8 +20,8 @@ install_missing() {
 
 # What building and running the program needs. Linux has no "Segoe UI" or "Segoe UI Symbol":
 # DejaVu stands in for the text, Symbola and Droid Sans Fallback for the symbols on the buttons.
-BUILD_PACKAGES=(build-essential cmake qt6-base-dev libgl-dev fonts-dejavu-core fonts-symbola
-    fonts-droid-fallback)
+BUILD_PACKAGES=(build-essential cmake qt6-base-dev libgl-dev libharfbuzz-dev pkgconf
+    fonts-dejavu-core fonts-symbola fonts-droid-fallback)
 
 # What the test suite needs besides: a virtual X server with a small window manager and the tools
 # that drive and photograph it, and the Windows cross tools that check the Windows-only files.

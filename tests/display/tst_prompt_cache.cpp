@@ -224,9 +224,6 @@ class TestPromptCache : public QObject
     Q_OBJECT
 
 private slots:
-    void wrap_equals_measuring_every_candidate_data();
-    void wrap_equals_measuring_every_candidate();
-    void wrap_equals_measuring_a_line_longer_than_a_shaping_run();
     void kept_layout_follows_every_write();
     void promptDrawsVisibleLinesAsAll_data();
     void promptDrawsVisibleLinesAsAll();
@@ -238,45 +235,6 @@ private slots:
     void overlongLineDrawsAsDrawnWhole_data();
     void overlongLineDrawsAsDrawnWhole();
 };
-
-void TestPromptCache::wrap_equals_measuring_every_candidate_data()
-{
-    QTest::addColumn<int>("seed");
-    QTest::addColumn<int>("trickyPerMille");
-    QTest::newRow("plain prose") << 1 << 0;
-    QTest::newRow("prose with a few numbers, quotes and other scripts") << 2 << 30;
-    QTest::newRow("mostly words that are measured whole") << 3 << 400;
-}
-
-void TestPromptCache::wrap_equals_measuring_every_candidate()
-{
-    QFETCH(int, seed);
-    QFETCH(int, trickyPerMille);
-    QRandomGenerator rng(seed);
-    const QString text = prose(rng, 1500, trickyPerMille);
-    for (const int size : {8, 24, 46, 88}) {
-        for (const double scale : {1.0, 0.48}) {
-            const QFont font = prompt_layout::prompt_font(size, scale);
-            for (int i = 0; i < 4; ++i) {
-                const int width = 10 + int(rng.bounded(1800));
-                QCOMPARE(prompt_layout::wrap(text, font, width),
-                    prompt_layout::wrap_measured(text, font, width));
-            }
-        }
-    }
-}
-
-void TestPromptCache::wrap_equals_measuring_a_line_longer_than_a_shaping_run()
-{
-    // Kerned pairs: measured whole, a line past the toolkit's 4096-character shaping runs loses
-    // the kerning at each cut, while the words' widths added up keep it.
-    const QString text = QStringList(1000, QStringLiteral("AVAV")).join(u' ');
-    const QFont font = prompt_layout::prompt_font(46, 1.0);
-    const int whole = QFontMetrics(font).horizontalAdvance(text);
-    for (int width = whole - 8; width <= whole + 2; ++width)
-        QCOMPARE(prompt_layout::wrap(text, font, width),
-            prompt_layout::wrap_measured(text, font, width));
-}
 
 void TestPromptCache::kept_layout_follows_every_write()
 {
