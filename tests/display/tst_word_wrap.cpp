@@ -109,16 +109,17 @@ private slots:
     void wrapEqualsMeasuringEveryCandidate_data();
     void wrapEqualsMeasuringEveryCandidate();
     void wrapEqualsMeasuringALineLongerThanAShapingRun();
-    void wrapEqualsMeasuringInFontsThatShapeAcrossASpace_data();
-    void wrapEqualsMeasuringInFontsThatShapeAcrossASpace();
+    void wrapEqualsMeasuringInTestFonts_data();
+    void wrapEqualsMeasuringInTestFonts();
     void wordWidthAddsUpOnlyWhereTheFontAllows_data();
     void wordWidthAddsUpOnlyWhereTheFontAllows();
 };
 
 void TestWordWrap::initTestCase()
 {
-    for (const char *file :
-        {"WrapTestSpaceKerning.ttf", "WrapTestContextKerning.ttf", "WrapTestSpaceLigature.ttf"})
+    for (const char *file : {"WrapTestSpaceKerning.ttf", "WrapTestContextKerning.ttf",
+             "WrapTestSpaceLigature.ttf", "WrapTestScriptKerning.ttf", "WrapTestArabicPercent.ttf",
+             "WrapTestWideParenthesis.ttf"})
         QVERIFY2(!test_family(QLatin1String(file)).isEmpty(), file);
 }
 
@@ -182,7 +183,7 @@ void TestWordWrap::wrapEqualsMeasuringALineLongerThanAShapingRun()
             prompt_layout::wrap_measured(text, font, width));
 }
 
-void TestWordWrap::wrapEqualsMeasuringInFontsThatShapeAcrossASpace_data()
+void TestWordWrap::wrapEqualsMeasuringInTestFonts_data()
 {
     QTest::addColumn<QString>("font");
     QTest::addColumn<QStringList>("texts");
@@ -196,12 +197,25 @@ void TestWordWrap::wrapEqualsMeasuringInFontsThatShapeAcrossASpace_data()
         << "WrapTestContextKerning.ttf" << QStringList {"xA Bx", "A B A B", "ab ab ab"};
     QTest::newRow("ligature through a space")
         << "WrapTestSpaceLigature.ttf" << QStringList {"x x", "ax xb x x", "ab ab ab"};
+    QTest::newRow("kerning of one script, which neighbours lend to characters of none")
+        << "WrapTestScriptKerning.ttf"
+        << QStringList {"a 11", "11 a 11 b", "11 11", "ab 11 ab", QStringLiteral("\u0431a (\u0431"),
+               QStringLiteral("(\u0431 \u0431a (\u0431")};
+    QTest::newRow("a percent sign kerned with a digit in Arabic")
+        << "WrapTestArabicPercent.ttf"
+        << QStringList {QStringLiteral("\u0628 %1\u0628"),
+               QStringLiteral("%1\u0628 \u0628 %1\u0628"), QStringLiteral("\u0628 \u0628%1")};
+    QTest::newRow("a parenthesis mirrored in right-to-left text")
+        << "WrapTestWideParenthesis.ttf"
+        << QStringList {QStringLiteral("\u061F ("), QStringLiteral("( \u061F ("),
+               QStringLiteral("\u061F ( ("), QStringLiteral("\u061F\u00B5(\u00B5 )\u061F"),
+               QStringLiteral("\u061F\u202A (\u061F")};
     QTest::newRow("the program's font") << "program"
                                         << QStringList {QStringLiteral("سلام \u064Bعليكم"),
                                                QStringLiteral("سلام عليكم سلام"), "AVA VAV AVA"};
 }
 
-void TestWordWrap::wrapEqualsMeasuringInFontsThatShapeAcrossASpace()
+void TestWordWrap::wrapEqualsMeasuringInTestFonts()
 {
     QFETCH(QString, font);
     QFETCH(QStringList, texts);
