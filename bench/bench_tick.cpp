@@ -66,41 +66,6 @@ const char *const kWords[] = {"the", "people", "of", "this", "country", "have", 
     "them", "keep", "promise", "alive", "long", "after", "lights", "go", "out", "morning", "comes",
     "again", "brighter"};
 
-// Ordinary prose of exactly `words` words, the same every run: sentences of common words,
-// paragraphs of a few sentences split by blank lines.
-QString prose(int words)
-{
-    quint32 state = 12345;
-    const auto next = [&state](quint32 bound) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % bound;
-    };
-    QString s;
-    int n = 0;
-    while (n < words) {
-        const int sentences = 3 + int(next(4));
-        for (int k = 0; k < sentences && n < words; ++k) {
-            const int length = 6 + int(next(13));
-            for (int i = 0; i < length && n < words; ++i, ++n) {
-                QString word = QString::fromLatin1(kWords[next(std::size(kWords))]);
-                if (i == 0)
-                    word[0] = word[0].toUpper();
-                s += word;
-                const bool last = i == length - 1 || n == words - 1;
-                if (last)
-                    s += u'.';
-                else if (next(9) == 0)
-                    s += u',';
-                if (!(last && (k == sentences - 1 || n == words - 1)))
-                    s += u' ';
-            }
-        }
-        if (n < words)
-            s += QStringLiteral("\n\n");
-    }
-    return s;
-}
-
 // Prose in the right-to-left scripts people prompt in, of real words and the same shape as the
 // English: their loads and text size steps must cost about what English costs.
 const char *const kArabicWords[] = {"في", "من", "على", "إلى", "أن", "هذا", "هذه", "التي", "الذي",
@@ -130,19 +95,22 @@ struct Language
     QString comma;
 };
 
-QList<Language> other_languages()
+template <typename Words> QStringList word_list(const Words &words)
 {
-    const auto list = [](const auto &words) {
-        QStringList l;
-        for (const char *word : words)
-            l.append(QString::fromUtf8(word));
-        return l;
-    };
-    return {{"ar", list(kArabicWords), QStringLiteral("\u060C")},
-        {"he", list(kHebrewWords), QStringLiteral(",")}};
+    QStringList l;
+    for (const char *word : words)
+        l.append(QString::fromUtf8(word));
+    return l;
 }
 
-// Prose as prose() makes it, of `language`'s words.
+QList<Language> other_languages()
+{
+    return {{"ar", word_list(kArabicWords), QStringLiteral("\u060C")},
+        {"he", word_list(kHebrewWords), QStringLiteral(",")}};
+}
+
+// Prose of exactly `words` of `language`'s words, the same every run: sentences of common words,
+// paragraphs of a few sentences split by blank lines.
 QString prose_in(const Language &language, int words)
 {
     quint32 state = 12345;
@@ -157,7 +125,10 @@ QString prose_in(const Language &language, int words)
         for (int k = 0; k < sentences && n < words; ++k) {
             const int length = 6 + int(next(13));
             for (int i = 0; i < length && n < words; ++i, ++n) {
-                s += language.words.at(int(next(quint32(language.words.size()))));
+                QString word = language.words.at(int(next(quint32(language.words.size()))));
+                if (i == 0)
+                    word[0] = word[0].toUpper();
+                s += word;
                 const bool last = i == length - 1 || n == words - 1;
                 if (last)
                     s += u'.';
@@ -171,6 +142,13 @@ QString prose_in(const Language &language, int words)
             s += QStringLiteral("\n\n");
     }
     return s;
+}
+
+// English prose.
+QString prose(int words)
+{
+    static const Language english {"en", word_list(kWords), QStringLiteral(",")};
+    return prose_in(english, words);
 }
 
 double median(std::vector<double> v)

@@ -7,6 +7,7 @@
 #include "display/stage_geometry.h"
 #include "display/word_wrap.h"
 
+#include "support/random_prose.h"
 #include "test_main.h"
 
 #include <QFontMetrics>
@@ -21,43 +22,10 @@
 
 namespace {
 
-const QStringList kCommonWords = {"the", "people", "of", "this", "country", "have", "always",
-    "known", "that", "work", "and", "family", "matter", "more", "than", "anything", "else", "we",
-    "will", "build", "a", "better", "future", "together", "for", "our", "children", "today",
-    "tomorrow", "every", "day", "is", "new", "chance", "to", "make", "difference", "I", "you",
-    "office", "fly", "waffle", "quickly", "AVAST", "Toward", "LTV", "WAVY", "yesterday,", "well."};
-// Words whose width on a line may differ from their width alone, or that stop a measurement.
-const QStringList kTrickyWords = {"1999", "“Yes,”", "—", "(A)", "λόγος", "слово", "שלום", "سلام",
-    QStringLiteral("cafe\u0301"), "漢字", QStringLiteral("x\u009Cy"), QStringLiteral("co\u00ADop"),
-    QStringLiteral("a\u200Bb"), QStringLiteral("\U0001F600"), "Straße", "ÆØÅ", "£5", "42%",
-    QStringLiteral("very").repeated(30), "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"};
-const QStringList kSeparators = {
-    " ", " ", " ", " ", "  ", "\t", QStringLiteral("\u00A0"), QStringLiteral("\u2029"), "\r"};
-
-// Sentences of words in paragraphs split by blank lines; `tricky` mixes in the words above and
-// odd separators.
+// Prose with a share of tricky words and odd separators.
 QString prose(QRandomGenerator &rng, int words, int tricky_per_mille)
 {
-    QString s;
-    int sentence = 0;
-    for (int n = 0; n < words; ++n) {
-        const bool odd = int(rng.bounded(1000)) < tricky_per_mille;
-        const QStringList &pool = odd ? kTrickyWords : kCommonWords;
-        QString word = pool.at(rng.bounded(int(pool.size())));
-        if (sentence == 0)
-            word[0] = word[0].toUpper();
-        s += word;
-        if (++sentence > 6 + int(rng.bounded(10))) {
-            s += u'.';
-            sentence = 0;
-            if (rng.bounded(4) == 0) {
-                s += QStringLiteral("\n\n");
-                continue;
-            }
-        }
-        s += odd ? kSeparators.at(rng.bounded(int(kSeparators.size()))) : QStringLiteral(" ");
-    }
-    return s;
+    return random_prose(rng, words, kProseWords, kTrickyWords, tricky_per_mille);
 }
 
 QImage pixels(QWidget &w)

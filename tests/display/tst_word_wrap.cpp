@@ -1,6 +1,7 @@
 #include "display/prompt_layout.h"
 #include "display/word_wrap.h"
 
+#include "support/random_prose.h"
 #include "test_main.h"
 
 #include <QFontDatabase>
@@ -10,11 +11,6 @@
 
 namespace {
 
-const QStringList kEnglish = {"the", "people", "of", "this", "country", "have", "always", "known",
-    "that", "work", "and", "family", "matter", "more", "than", "anything", "else", "we", "will",
-    "build", "a", "better", "future", "together", "for", "our", "children", "today", "tomorrow",
-    "every", "day", "is", "new", "chance", "to", "make", "difference", "I", "you", "office", "fly",
-    "waffle", "quickly", "AVAST", "Toward", "LTV", "WAVY", "yesterday,", "well."};
 const QStringList kArabic = {"في", "من", "على", "إلى", "أن", "هذا", "التي", "كان", "مع", "كل",
     "الناس", "البلد", "العمل", "الأسرة", "المستقبل", "معا", "أطفالنا", "اليوم", "غدا", "جديد",
     "فرصة", "المدينة", "عندما", "الأمور", "صعبة", "يمكننا", "العالم", "خطوة", "الأصدقاء", "الجيران",
@@ -24,11 +20,6 @@ const QStringList kHebrew = {"העם", "של", "המדינה", "הזאת", "תמ
     "ומשפחה", "חשובות", "יותר", "אנחנו", "נבנה", "עתיד", "טוב", "ביחד", "ילדינו", "היום", "מחר",
     "הזדמנות", "חדשה", "גדלתי", "לימדה", "לוותר", "מאמינים", "העולם", "צעד", "חברים", "שכנים,",
     "לכבוד.", "אומץ", "ותקווה", "סיפור", "חסד", "תודה"};
-// Words whose width on a line may differ from their width alone, or that stop a measurement.
-const QStringList kTricky = {"1999", "“Yes,”", "—", "(A)", "λόγος", "слово", "שלום", "سلام",
-    QStringLiteral("cafe\u0301"), "漢字", QStringLiteral("x\u009Cy"), QStringLiteral("co\u00ADop"),
-    QStringLiteral("a\u200Bb"), QStringLiteral("\U0001F600"), "Straße", "ÆØÅ", "£5", "42%",
-    QStringLiteral("very").repeated(30), "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"};
 // Arabic with vowel marks, which the program's font joins with a space before them, Arabic and
 // European digits, whose direction follows their neighbours, and the joiners Persian needs.
 const QStringList kArabicTricky = {QStringLiteral("سَلَامٌ"), QStringLiteral("كِتَابٌ"),
@@ -45,35 +36,6 @@ const QStringList kFormatTricky = {QStringLiteral("\u0301x"), QStringLiteral("e\
     QStringLiteral("a\uFEFF"), QStringLiteral("\uFFFCa"), QStringLiteral("\uE000"),
     QStringLiteral("\U000E0041a"), QStringLiteral("a\u0378b"), QChar(0xD800) + QStringLiteral("x"),
     QStringLiteral("\u1100\u1161"), QStringLiteral("x\u0000y")};
-const QStringList kSeparators = {
-    " ", " ", " ", " ", "  ", "\t", QStringLiteral("\u00A0"), QStringLiteral("\u2029"), "\r"};
-
-// Sentences of `pool`'s words in paragraphs split by blank lines, with `tricky` words and odd
-// separators mixed in.
-QString prose(QRandomGenerator &rng, int words, const QStringList &pool, const QStringList &tricky,
-    int tricky_per_mille)
-{
-    QString s;
-    int sentence = 0;
-    for (int n = 0; n < words; ++n) {
-        const bool odd = !tricky.isEmpty() && int(rng.bounded(1000)) < tricky_per_mille;
-        const QStringList &from = odd ? tricky : pool;
-        QString word = from.at(rng.bounded(int(from.size())));
-        if (sentence == 0)
-            word[0] = word[0].toUpper();
-        s += word;
-        if (++sentence > 6 + int(rng.bounded(10))) {
-            s += u'.';
-            sentence = 0;
-            if (rng.bounded(4) == 0) {
-                s += QStringLiteral("\n\n");
-                continue;
-            }
-        }
-        s += odd ? kSeparators.at(rng.bounded(int(kSeparators.size()))) : QStringLiteral(" ");
-    }
-    return s;
-}
 
 // The family of each test font, from its file name; loaded once.
 QString test_family(const QString &file)
@@ -130,11 +92,12 @@ void TestWordWrap::wrapEqualsMeasuringEveryCandidate_data()
     QTest::addColumn<QStringList>("tricky");
     QTest::addColumn<int>("trickyPerMille");
 
-    const QStringList everything = kEnglish + kArabic + kHebrew;
-    QTest::newRow("plain prose") << 1 << kEnglish << QStringList() << 0;
+    const QStringList everything = kProseWords + kArabic + kHebrew;
+    QTest::newRow("plain prose") << 1 << kProseWords << QStringList() << 0;
     QTest::newRow("prose with a few numbers, quotes and other scripts")
-        << 2 << kEnglish << kTricky << 30;
-    QTest::newRow("mostly words that are measured whole") << 3 << kEnglish << kTricky << 400;
+        << 2 << kProseWords << kTrickyWords << 30;
+    QTest::newRow("mostly words that are measured whole")
+        << 3 << kProseWords << kTrickyWords << 400;
     QTest::newRow("Arabic prose") << 4 << kArabic << QStringList() << 0;
     QTest::newRow("Arabic with vowel marks, digits and joiners")
         << 5 << kArabic << kArabicTricky << 200;
@@ -154,7 +117,7 @@ void TestWordWrap::wrapEqualsMeasuringEveryCandidate()
     QFETCH(int, trickyPerMille);
 
     QRandomGenerator rng(seed);
-    const QString text = prose(rng, 1000, pool, tricky, trickyPerMille);
+    const QString text = random_prose(rng, 1000, pool, tricky, trickyPerMille);
     for (const int size : {8, 24, 46, 88}) {
         for (const double scale : {1.0, 0.48}) {
             const QFont font = prompt_layout::prompt_font(size, scale);
