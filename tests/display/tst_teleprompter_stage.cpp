@@ -33,6 +33,19 @@ bool write_frame(const QImage &picture)
         && picture.save(QDir(ASSETS).filePath(QStringLiteral("teleprompter_frame.png")));
 }
 
+// One colour over the stage's picture box: a plain picture stretched into it, or no picture file
+// and the fill.
+bool write_backdrop(bool with_picture, QColor &backdrop)
+{
+    const QColor picture_color(QStringLiteral("#3a6ea5"));
+    backdrop = with_picture ? picture_color : kFill;
+    if (!with_picture)
+        return true;
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(picture_color);
+    return write_frame(picture);
+}
+
 QImage grab_stage(TeleprompterStage &stage)
 {
     return stage.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -175,13 +188,8 @@ void TestTeleprompterStage::paint_data()
 void TestTeleprompterStage::paint()
 {
     QFETCH(bool, with_picture);
-    const QColor pictureColor(QStringLiteral("#3a6ea5"));
-    if (with_picture) {
-        QImage picture(40, 40, QImage::Format_RGB32);
-        picture.fill(pictureColor);
-        QVERIFY(write_frame(picture));
-    }
-    const QColor backdrop = with_picture ? pictureColor : kFill;
+    QColor backdrop;
+    QVERIFY(write_backdrop(with_picture, backdrop));
     const QColor promptBg(QStringLiteral("#204060"));
 
     TeleprompterStage s;
@@ -289,13 +297,8 @@ void TestTeleprompterStage::translucentPromptShowsTheStageBeneath_data()
 void TestTeleprompterStage::translucentPromptShowsTheStageBeneath()
 {
     QFETCH(bool, with_picture);
-    const QColor pictureColor(QStringLiteral("#3a6ea5"));
-    if (with_picture) {
-        QImage picture(40, 40, QImage::Format_RGB32);
-        picture.fill(pictureColor);
-        QVERIFY(write_frame(picture));
-    }
-    const QColor backdrop = with_picture ? pictureColor : kFill;
+    QColor backdrop;
+    QVERIFY(write_backdrop(with_picture, backdrop));
     const QColor tint(255, 0, 0, 60);
 
     TeleprompterStage s;
