@@ -292,22 +292,43 @@ int main(int argc, char **argv)
     };
 
     std::map<QString, std::map<int, double>> results;
-    for (const int words : {100, 1000, 10000, 100000}) {
-        const QString script = prose(words);
 
-        // Load: a script the views have never seen, then the paint it causes.
+    // Loads of a script the views have never seen, each with the paint it causes; the script
+    // stays loaded.
+    const auto time_loads = [&](const char *name, int words, const QString &script) {
         std::vector<double> loads;
         for (int i = 0; i < kLoads; ++i) {
-            const QString text = script + QStringLiteral(" Version %1.").arg(i);
+            const QString text = script + QStringLiteral(" %1.").arg(i);
             counter.reset();
             loads.push_back(elapsed_us([&] {
                 prompt->set_text(text);
                 paint_now();
             }));
-            check_painted("load", words, {prompt, reflection});
+            check_painted(name, words, {prompt, reflection});
         }
         prompt->set_text(script);
         paint_now();
+        return median(loads);
+    };
+    // Text size steps, each to a size not laid out before, then back to the usual size.
+    const auto time_size_steps = [&](const char *name, int words) {
+        std::vector<double> steps;
+        for (int i = 1; i <= kSizeSteps; ++i) {
+            const int size = 46 + i;
+            steps.push_back(elapsed_us([&] {
+                w.size->setValue(size);
+                paint_now();
+            }));
+            check_painted(name, words, {prompt, reflection, full});
+        }
+        w.size->setValue(46);
+        paint_now();
+        return median(steps);
+    };
+    for (const int words : {100, 1000, 10000, 100000}) {
+        const QString script = prose(words);
+
+        const double load = time_loads("load", words, script);
 
         // Ticks from the middle of the script, after the full-screen view has the text.
         prompt->offset = prompt->max_offset() / 2;
@@ -347,23 +368,12 @@ int main(int argc, char **argv)
             check_painted("tick_fresh", words, {prompt, reflection, full});
         }
 
-        // Text size steps, each to a size not laid out before.
-        std::vector<double> steps;
-        for (int i = 1; i <= kSizeSteps; ++i) {
-            const int size = 46 + i;
-            steps.push_back(elapsed_us([&] {
-                w.size->setValue(size);
-                paint_now();
-            }));
-            check_painted("size_step", words, {prompt, reflection, full});
-        }
-        w.size->setValue(46);
-        paint_now();
+        const double size_step = time_size_steps("size_step", words);
 
-        results[QStringLiteral("load")][words] = median(loads);
+        results[QStringLiteral("load")][words] = load;
         results[QStringLiteral("tick")][words] = median(ticks);
         results[QStringLiteral("tick_fresh")][words] = median(fresh_ticks);
-        results[QStringLiteral("size_step")][words] = median(steps);
+        results[QStringLiteral("size_step")][words] = size_step;
         report("tick", words, results[QStringLiteral("tick")][words]);
         report("tick_fresh", words, results[QStringLiteral("tick_fresh")][words]);
         report("size_step", words, results[QStringLiteral("size_step")][words]);
@@ -400,31 +410,10 @@ int main(int argc, char **argv)
         const QString script = prose_in(language, kOtherScriptWords);
         const QByteArray load_name = QByteArray("load_") + language.suffix;
         const QByteArray step_name = QByteArray("size_step_") + language.suffix;
-        std::vector<double> loads;
-        for (int i = 0; i < kLoads; ++i) {
-            const QString text = script + QStringLiteral(" %1.").arg(i);
-            counter.reset();
-            loads.push_back(elapsed_us([&] {
-                prompt->set_text(text);
-                paint_now();
-            }));
-            check_painted(load_name.constData(), kOtherScriptWords, {prompt, reflection});
-        }
-        prompt->set_text(script);
-        paint_now();
-        std::vector<double> steps;
-        for (int i = 1; i <= kSizeSteps; ++i) {
-            const int size = 46 + i;
-            steps.push_back(elapsed_us([&] {
-                w.size->setValue(size);
-                paint_now();
-            }));
-            check_painted(step_name.constData(), kOtherScriptWords, {prompt, reflection, full});
-        }
-        w.size->setValue(46);
-        paint_now();
-        results[QString::fromLatin1(load_name)][kOtherScriptWords] = median(loads);
-        results[QString::fromLatin1(step_name)][kOtherScriptWords] = median(steps);
+        const double load = time_loads(load_name.constData(), kOtherScriptWords, script);
+        const double size_step = time_size_steps(step_name.constData(), kOtherScriptWords);
+        results[QString::fromLatin1(load_name)][kOtherScriptWords] = load;
+        results[QString::fromLatin1(step_name)][kOtherScriptWords] = size_step;
         report(step_name.constData(), kOtherScriptWords,
             results[QString::fromLatin1(step_name)][kOtherScriptWords]);
         report(load_name.constData(), kOtherScriptWords,
