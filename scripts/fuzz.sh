@@ -15,7 +15,7 @@ if [[ ! $seconds =~ ^[1-9][0-9]*$ ]]; then
     exit 2
 fi
 build=${TELEPROMPTER_FUZZ_BUILD:-build-fuzz}
-targets=(fuzz_decode_script fuzz_wrap)
+targets=(fuzz_decode_script fuzz_wrap fuzz_font_tables)
 
 install_missing "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev llvm
 
