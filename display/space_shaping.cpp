@@ -47,16 +47,18 @@ constexpr quint16 kUseMarkFilteringSet = 0x0010;
 constexpr quint16 kMarkAttachmentType = 0xFF00;
 
 // Big-endian fields of one font table. A read past its end gives 0 and leaves the reader failed,
-// so a damaged table can only ever make the answer "may reach".
+// so a damaged table can only ever make the answer "may reach". So does reading far more than the
+// table holds: offsets may point many records at the same bytes, and counts nest.
 class Bytes
 {
 public:
     explicit Bytes(const QByteArray &data)
         : m_data(data)
+        , m_budget(kReadsPerByte * data.size() + kBaseReads)
     { }
     quint16 u16(qsizetype at) const
     {
-        if (at < 0 || at + 2 > m_data.size()) {
+        if (at < 0 || at + 2 > m_data.size() || --m_budget < 0) {
             m_ok = false;
             return 0;
         }
@@ -65,7 +67,8 @@ public:
     quint32 u32(qsizetype at) const { return quint32(u16(at)) << 16 | u16(at + 2); }
     bool zero(qsizetype at, qsizetype size) const
     {
-        if (at < 0 || at + size > m_data.size()) {
+        m_budget -= size / 2;
+        if (at < 0 || at + size > m_data.size() || m_budget < 0) {
             m_ok = false;
             return false;
         }
@@ -78,7 +81,13 @@ public:
     bool ok() const { return m_ok; }
 
 private:
+    // Generous for real tables, which share coverage and class tables among their subtables and
+    // cover glyph ranges of up to the whole font.
+    static constexpr qsizetype kReadsPerByte = 64;
+    static constexpr qsizetype kBaseReads = qsizetype(1) << 22;
+
     const QByteArray &m_data;
+    mutable qsizetype m_budget;
     mutable bool m_ok = true;
 };
 
@@ -126,7 +135,7 @@ public:
         const quint16 type = m_bytes.u16(lookup);
         w.flag = m_bytes.u16(lookup + 2);
         const quint16 count = m_bytes.u16(lookup + 4);
-        for (quint16 i = 0; i < count && w.understood; ++i) {
+        for (quint16 i = 0; i < count && w.understood && m_bytes.ok(); ++i) {
             qsizetype at = lookup + m_bytes.u16(lookup + 6 + 2 * i);
             quint16 real = type;
             if (type == (m_gpos ? 9 : 7)) {
@@ -217,7 +226,7 @@ private:
                 const qsizetype ligature = set + m_bytes.u16(set + 2 + 2 * l);
                 QList<quint16> glyphs {firsts[s]};
                 const quint16 components = m_bytes.u16(ligature + 2);
-                for (quint16 c = 1; c < components; ++c)
+                for (quint16 c = 1; c < components && m_bytes.ok(); ++c)
                     glyphs.append(m_bytes.u16(ligature + 4 + 2 * (c - 1)));
                 if (glyphs.contains(m_space))
                     w.partners += glyphs;
@@ -257,7 +266,7 @@ private:
         }
         if (format == 2) {
             const quint16 ranges = m_bytes.u16(class_def + 2);
-            for (quint16 i = 0; i < ranges; ++i) {
+            for (quint16 i = 0; i < ranges && m_bytes.ok(); ++i) {
                 const qsizetype range = class_def + 4 + 6 * i;
                 if (glyph >= m_bytes.u16(range) && glyph <= m_bytes.u16(range + 2))
                     return m_bytes.u16(range + 4);
@@ -280,7 +289,7 @@ private:
         const quint16 class1_count = m_bytes.u16(at + 12);
         const quint16 class2_count = m_bytes.u16(at + 14);
         const qsizetype record = size1 + size2;
-        for (quint16 c1 = 0; c1 < class1_count; ++c1) {
+        for (quint16 c1 = 0; c1 < class1_count && m_bytes.ok(); ++c1) {
             if (!m_bytes.zero(at + 16 + qsizetype(c1) * class2_count * record, record))
                 w.skips_space = true;
         }
@@ -339,8 +348,8 @@ private:
             for (quint16 r = 0; r < rule_count && m_bytes.ok(); ++r) {
                 qsizetype p = set + m_bytes.u16(set + 2 + 2 * r);
                 const auto sequence = [&](quint16 length, bool zero_matters) {
-                    for (quint16 i = 0; i < length; ++i) {
-                        if (zero_matters && format == 2 && m_bytes.u16(p + 2 * i) == 0)
+                    for (quint16 i = 0; zero_matters && format == 2 && i < length; ++i) {
+                        if (m_bytes.u16(p + 2 * i) == 0)
                             w.skips_space = true;
                     }
                     p += 2 * length;
@@ -370,7 +379,7 @@ private:
 
     void records(qsizetype at, quint16 count, LookupWalk &w) const
     {
-        for (quint16 i = 0; i < count; ++i)
+        for (quint16 i = 0; i < count && m_bytes.ok(); ++i)
             w.nested.append(m_bytes.u16(at + 4 * i + 2));
     }
 
@@ -396,7 +405,7 @@ bool kern_table_reaches(const QByteArray &table, quint16 space)
         if ((coverage >> 8) != 0)
             return true;
         const quint16 pairs = bytes.u16(at + 6);
-        for (quint16 i = 0; i < pairs; ++i) {
+        for (quint16 i = 0; i < pairs && bytes.ok(); ++i) {
             const qsizetype pair = at + 14 + 6 * qsizetype(i);
             if (bytes.u16(pair) == space || bytes.u16(pair + 2) == space)
                 return true;
@@ -748,9 +757,19 @@ QString identity(const QRawFont &font)
         + QString::fromLatin1(font.fontTable("head").toHex());
 }
 
-const Facts &facts(const QRawFont &font, QChar::Script script, bool kerning)
+namespace {
+
+std::unordered_map<std::string, std::unique_ptr<TableFacts>> &kept_facts()
 {
     static std::unordered_map<std::string, std::unique_ptr<TableFacts>> kept;
+    return kept;
+}
+
+} // namespace
+
+const Facts &facts(const QRawFont &font, QChar::Script script, bool kerning)
+{
+    auto &kept = kept_facts();
     const std::string key =
         (identity(font) + u'\n' + QString::number(script) + u'\n' + QString::number(kerning))
             .toStdString();
@@ -758,6 +777,11 @@ const Facts &facts(const QRawFont &font, QChar::Script script, bool kerning)
     if (found == kept.end())
         found = kept.emplace(key, std::make_unique<TableFacts>(font, script, kerning)).first;
     return *found->second;
+}
+
+void forget_facts()
+{
+    kept_facts().clear();
 }
 
 } // namespace space_shaping

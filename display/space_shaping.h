@@ -34,6 +34,10 @@ public:
 // the process, per font file (family, style and header) and script, for the GUI thread only.
 const Facts &facts(const QRawFont &font, QChar::Script script, bool kerning);
 
+// Drops every kept fact, which leaves the references facts() gave dangling. For the fuzzer, whose
+// every input is another font file.
+void forget_facts();
+
 // What tells one font file from another: family, style and the font header.
 QString identity(const QRawFont &font);
 

@@ -15,7 +15,7 @@ if [[ ! $seconds =~ ^[1-9][0-9]*$ ]]; then
     exit 2
 fi
 build=${TELEPROMPTER_FUZZ_BUILD:-build-fuzz}
-targets=(fuzz_decode_script fuzz_wrap)
+targets=(fuzz_decode_script fuzz_wrap fuzz_font_tables)
 
 install_missing "${BUILD_PACKAGES[@]}" clang llvm
 # The sanitizer and fuzzer runtime comes in a package named after clang's major version; older
