@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRawFont>
 #include <QString>
+#include <QtEndian>
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -62,7 +63,7 @@ public:
             m_ok = false;
             return 0;
         }
-        return quint16(quint8(m_data[at]) << 8 | quint8(m_data[at + 1]));
+        return qFromBigEndian<quint16>(m_data.constData() + at);
     }
     quint32 u32(qsizetype at) const { return quint32(u16(at)) << 16 | u16(at + 2); }
     bool zero(qsizetype at, qsizetype size) const

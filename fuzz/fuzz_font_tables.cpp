@@ -5,13 +5,14 @@
 // facts say words shape alone, HarfBuzz shapes two words joined by a space to the advance of the
 // words and the space shaped apart.
 #include "display/space_shaping.h"
+#include "fuzz/fuzz_gui.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QGuiApplication>
 #include <QList>
 #include <QRawFont>
 #include <QString>
+#include <QtEndian>
 
 #include <hb.h>
 
@@ -42,21 +43,10 @@ struct BaseFont
     QList<char32_t> chars;
 };
 
-quint32 big_endian(const uchar *p)
+template <typename T> void append_big_endian(QByteArray &out, T value)
 {
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
-}
-
-void append_u16(QByteArray &out, quint32 value)
-{
-    out.append(char(value >> 8 & 0xFF));
-    out.append(char(value & 0xFF));
-}
-
-void append_u32(QByteArray &out, quint32 value)
-{
-    append_u16(out, value >> 16);
-    append_u16(out, value & 0xFFFF);
+    const T big = qToBigEndian(value);
+    out.append(reinterpret_cast<const char *>(&big), sizeof big);
 }
 
 BaseFont read_base(const QString &path)
@@ -69,11 +59,11 @@ BaseFont read_base(const QString &path)
     const QByteArray data = file.readAll();
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     BaseFont base;
-    const int count = bytes[4] << 8 | bytes[5];
+    const int count = qFromBigEndian<quint16>(bytes + 4);
     for (int i = 0; i < count; ++i) {
         const uchar *record = bytes + 12 + 16 * i;
         base.tables[QByteArray(reinterpret_cast<const char *>(record), 4)] =
-            data.mid(big_endian(record + 8), big_endian(record + 12));
+            data.mid(qFromBigEndian<quint32>(record + 8), qFromBigEndian<quint32>(record + 12));
     }
     const QRawFont raw(data, kPixelSize);
     for (char32_t c = 0x21; c < 0x3000; ++c) {
@@ -114,17 +104,17 @@ QByteArray splice(
         ++log;
     }
     QByteArray out;
-    append_u32(out, 0x00010000);
-    append_u16(out, count);
-    append_u16(out, power * 16);
-    append_u16(out, log);
-    append_u16(out, count * 16 - power * 16);
+    append_big_endian(out, quint32(0x00010000));
+    append_big_endian(out, quint16(count));
+    append_big_endian(out, quint16(power * 16));
+    append_big_endian(out, quint16(log));
+    append_big_endian(out, quint16(count * 16 - power * 16));
     quint32 offset = 12 + 16 * count;
     for (const auto &[tag, bytes] : tables) {
         out.append(tag);
-        append_u32(out, 0);
-        append_u32(out, offset);
-        append_u32(out, quint32(bytes.size()));
+        append_big_endian(out, quint32(0));
+        append_big_endian(out, quint32(offset));
+        append_big_endian(out, quint32(bytes.size()));
         offset += quint32(bytes.size() + 3) & ~3u;
     }
     for (const auto &[tag, bytes] : tables) {
@@ -187,13 +177,7 @@ qint64 advance(const HbFont &font, const QString &text, QChar::Script script, bo
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_font_tables";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    // Qt and FreeType warn about every damaged table; the findings are ours to print.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    start_gui_application("fuzz_font_tables");
     base_fonts();
     return 0;
 }
@@ -211,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const char *tag : kSplicedTags) {
         if (size - at < 4)
             break;
-        const size_t length = std::min<size_t>(big_endian(data + at), size - at - 4);
+        const size_t length = std::min<size_t>(qFromBigEndian<quint32>(data + at), size - at - 4);
         at += 4;
         if (length > 0)
             spliced[tag] = QByteArray(reinterpret_cast<const char *>(data + at), qsizetype(length));

@@ -6,10 +6,10 @@
 // word may be wider than the width.
 #include "display/prompt_layout.h"
 #include "display/word_wrap.h"
+#include "fuzz/fuzz_gui.h"
 
 #include <QByteArray>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 
@@ -57,15 +57,7 @@ QStringList words_of(QStringView paragraph)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // Fonts need a GUI application; it lives as long as the process. Qt gets arguments of its
-    // own so that it cannot take any of the fuzzer's.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_wrap";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    // Qt warns about every font it finds without OpenType tables; the findings are ours to print.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    start_gui_application("fuzz_wrap");
     return 0;
 }
 

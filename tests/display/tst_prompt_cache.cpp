@@ -88,8 +88,10 @@ int differing_pixels(const QImage &a, const QImage &b)
     return n;
 }
 
-// A view's text layer painted as the view paints it, with every line drawn.
-QImage all_lines(const QWidget &view, const line_painter::TextLayer &layer, const QColor &fill)
+// A view's text layer painted as the view paints it, over `fill`, with `draw` drawing its lines.
+template <typename Draw>
+QImage painted_layer(
+    const QWidget &view, const line_painter::TextLayer &layer, const QColor &fill, Draw draw)
 {
     QImage img(view.size(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -98,26 +100,28 @@ QImage all_lines(const QWidget &view, const line_painter::TextLayer &layer, cons
     // Like the view's own painter it has no direction: each line takes it from its text.
     p.fillRect(img.rect(), fill);
     line_painter::begin(p, layer);
-    line_painter::draw_lines(p, layer, 0, layer.lines->lines().size());
+    draw(p);
     return img;
+}
+
+// Every line drawn through the display's helper.
+QImage all_lines(const QWidget &view, const line_painter::TextLayer &layer, const QColor &fill)
+{
+    return painted_layer(view, layer, fill,
+        [&](QPainter &p) { line_painter::draw_lines(p, layer, 0, layer.lines->lines().size()); });
 }
 
 // The same, each line drawn whole with drawText into its box.
 QImage all_lines_whole(
     const QWidget &view, const line_painter::TextLayer &layer, const QColor &fill)
 {
-    QImage img(view.size(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    p.fillRect(img.rect(), fill);
-    line_painter::begin(p, layer);
-    const QStringList &lines = layer.lines->lines();
-    for (qsizetype k = 0; k < lines.size(); ++k) {
-        if (!lines.at(k).isEmpty())
-            p.drawText(layer.boxes.box(k), Qt::AlignHCenter | Qt::AlignVCenter, lines.at(k));
-    }
-    return img;
+    return painted_layer(view, layer, fill, [&](QPainter &p) {
+        const QStringList &lines = layer.lines->lines();
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            if (!lines.at(k).isEmpty())
+                p.drawText(layer.boxes.box(k), Qt::AlignHCenter | Qt::AlignVCenter, lines.at(k));
+        }
+    });
 }
 
 // The offset of `source` at which line k's box, in the layer that `layer_of` makes, is centred
